@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace vdb {
+
+// Base of every failure the data engine reports; the message is what a user
+// or the error dialog sees.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The database refused a statement or a connection; the message is the
+// engine's own text.
+class DatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A value that cannot be turned into the requested type.
+class ConversionError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Wrong use of a dataset: a field or parameter that does not exist, a
+// dataset not open, not in edit state, and so on.
+class DataSetError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace vdb
