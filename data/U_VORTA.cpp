@@ -1,0 +1,131 @@
+#include "U_VORTA.h"
+
+#include "Errors.h"
+#include "TQuery.h"
+
+namespace {
+
+const QString sharedConnection = QStringLiteral("Data_Base");
+
+std::unique_ptr<vdb::TQuery> newQuery(const QStringList& sql, const QString& databaseName = sharedConnection)
+{
+    auto query = std::make_unique<vdb::TQuery>();
+    query->DatabaseName = databaseName;
+    query->SetSQL(sql);
+    return query;
+}
+
+// Only a to z: accented letters keep the case they were stored with.
+QString raisePlainLetters(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    return text;
+}
+
+// Whether one field of the current record counts as changed, by the state
+// the query is in.
+bool fieldChanged(const vdb::TField& field, vdb::TDataSetState state, const vdb::FormatSettings& format)
+{
+    if (field.IsBlob()) return field.Modified();
+    switch (state) {
+    case vdb::TDataSetState::dsEdit:
+        // Compared as text: null and an empty text are the same.
+        return field.Value().toString(format) != field.OldValue().toString(format);
+    case vdb::TDataSetState::dsInsert:
+        return !field.IsNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString NomeEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0) return QStringLiteral("<Todas>");
+    auto query = newQuery({QStringLiteral("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    query->ParamByName(QStringLiteral("empresa")).SetAsFloat(codigoEmpresa);
+    query->Open();
+    if (query->IsEmpty()) return {};
+    return raisePlainLetters(query->FieldByName(QStringLiteral("NOME"))->AsString());
+}
+
+std::unique_ptr<QImage> LogotipoEmpresa()
+{
+    try {
+        auto query = newQuery({QStringLiteral("SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA"),
+                               QStringLiteral(" WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA")});
+        query->Open();
+        if (query->IsEmpty()) return nullptr;
+        const vdb::TField* logo = query->FieldByName(QStringLiteral("LOGOTIPO"));
+        if (logo->IsNull()) return nullptr;
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(logo->Value().toBytes(), "BMP")) return nullptr;
+        return image;
+    } catch (...) {
+        // A missing logo must never stop a report: the caller copes with none.
+        return nullptr;
+    }
+}
+
+vdb::Variant EmpresaAtual()
+{
+    auto query = newQuery({QStringLiteral("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual")});
+    query->Open();
+    return vdb::Variant(query->FieldByName(QStringLiteral("EMPRESA"))->AsInteger());
+}
+
+double ProximoSequencial(const QString& nomeSequencia)
+{
+    const QString nome = nomeSequencia.trimmed();
+    try {
+        auto query = newQuery({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        query->Open();
+        return query->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
+    } catch (...) {
+        // Whatever went wrong, the user is told which sequence failed.
+        throw vdb::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    }
+}
+
+double DataHoraServidor()
+{
+    auto query = newQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    query->Open();
+    return query->FieldByName(QStringLiteral("Data"))->AsDateTime();
+}
+
+bool RegistroAlterado(vdb::TQuery* query)
+{
+    if (query == nullptr || !query->Active()) return false;
+    const vdb::TDataSetState state = query->State();
+    // A record being inserted into an empty query still counts as a row.
+    if (state != vdb::TDataSetState::dsInsert && query->IsEmpty()) return false;
+    for (int i = 0; i < query->FieldCount(); ++i)
+        if (fieldChanged(*query->Fields(i), state, query->Format())) return true;
+    return false;
+}
+
+void LerParametrosSessao(QString& parametros)
+{
+    // This routine names the connection in lower case; aliases match regardless.
+    auto query = newQuery({QStringLiteral("select * from vorta.vorta_session where name like '*BDE*%' order by n_value")},
+                          QStringLiteral("data_base"));
+    query->Open();
+    QString lines;
+    for (query->First(); !query->Eof(); query->Next()) {
+        lines += query->FieldByName(QStringLiteral("name"))->AsString().remove(QStringLiteral("*BDE*"))
+               + u'=' + query->FieldByName(QStringLiteral("c_value"))->AsString() + QStringLiteral("\r\n");
+    }
+    parametros = lines;
+    query->Close();
+    // The parameters can be read once only.
+    query->SetSQL(QStringLiteral("delete vorta.vorta_session where name like '*BDE*%'"));
+    query->ExecSQL();
+}
+
+vdb::Variant IIf(const vdb::Variant& condicao, const vdb::Variant& seVerdadeiro, const vdb::Variant& seFalso)
+{
+    return condicao.toBool() ? seVerdadeiro : seFalso;
+}

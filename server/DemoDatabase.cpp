@@ -1,0 +1,275 @@
+#include "DemoDatabase.h"
+
+#include "Config.h"
+#include "DemoLogo.h"
+#include "Driver.h"
+#include "Errors.h"
+#include "SqlScript.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <functional>
+#include <vector>
+
+namespace mixcorte::server {
+
+namespace {
+
+const QString upperCaseAndDigits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+const QString lettersAndDigits = upperCaseAndDigits + QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+const QString hexDigits = QStringLiteral("0123456789abcdef");
+constexpr int rolePasswordLength = 29;
+constexpr int userPasswordLength = 24;
+constexpr int saltLength = 32;
+const QString defaultUserName = QStringLiteral("VORTA");
+const QString roleName = QStringLiteral("VORTA_USER");
+
+// The schema in the order it is built; the demo data follows.
+const char* const schemaScripts[] = {
+    "10_schemas.sql", "20_tables.sql", "30_session.sql", "40_routines.sql", "50_error_messages.sql",
+};
+const char* const demoDataScript = "demo_data.sql";
+
+// Each sequence draws the keys of one table.
+struct KeySequence {
+    const char* sequence;
+    const char* table;
+    const char* key;
+};
+const KeySequence keySequences[] = {
+    {"VORTA_PCP.SQ_MIX_CORTE", "VORTA_PCP.MIX_CORTE", "ID_MIX_CORTE"},
+    {"VORTA_PCP.SQ_MIX_CORTE_ORIGEM", "VORTA_PCP.MIX_CORTE_ORIGEM", "ID_MIX_CORTE_ORIGEM"},
+    {"VORTA_PCP.SQ_MIX_CORTE_DERIVADO", "VORTA_PCP.MIX_CORTE_DERIVADO", "ID_MIX_CORTE_DERIVADO"},
+};
+
+// Files the engine keeps next to a database file.
+const char* const companionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+using Row = std::vector<vdb::Variant>;
+
+QString configuredOrGenerated(const QString& key, const std::function<QString()>& generate)
+{
+    QString value = vdb::configValue(key);
+    if (value.isEmpty()) {
+        value = generate();
+        vdb::setConfigValue(key, value);
+    }
+    return value;
+}
+
+QString passwordHash(const QString& salt, const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+std::vector<Row> readRows(vdb::Connection& connection, const QString& sql, const vdb::ParamList& params = {})
+{
+    std::vector<Row> rows;
+    auto cursor = connection.open(sql, params);
+    const int columnCount = int(cursor->columns().size());
+    while (cursor->next()) {
+        Row row;
+        for (int i = 0; i < columnCount; ++i) row.push_back(cursor->value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void storeDemoLogo(vdb::Connection& connection)
+{
+    connection.execute(QStringLiteral("UPDATE VORTA_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO"),
+                       {{QStringLiteral("LOGOTIPO"), toBmp(demoLogo())}});
+}
+
+// Each sequence starts after the highest key its table holds, so that keys
+// drawn later never meet the demo rows.
+void createSequences(vdb::Connection& connection)
+{
+    for (const KeySequence& s : keySequences) {
+        const auto rows = readRows(connection, QStringLiteral("SELECT NVL(MAX(%1), 0) + 1 FROM %2")
+                                                   .arg(QLatin1String(s.key), QLatin1String(s.table)));
+        const int start = rows.front().front().toInt();
+        connection.execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2").arg(QLatin1String(s.sequence)).arg(start),
+                           {});
+    }
+}
+
+// Passwords travel as parameters only; the database keeps salted hashes.
+void storeAccount(vdb::Connection& connection, const QString& table, const QString& name, const QString& password)
+{
+    const QString salt = randomPassword(saltLength, hexDigits);
+    connection.execute(QStringLiteral("INSERT INTO \"%1\" (NAME, SALT, PASSWORD_HASH) VALUES (:NAME, :SALT, :HASH)")
+                           .arg(table),
+                       {{QStringLiteral("NAME"), name},
+                        {QStringLiteral("SALT"), salt},
+                        {QStringLiteral("HASH"), passwordHash(salt, password)}});
+}
+
+void createSecurity(vdb::Connection& connection, const Credentials& credentials)
+{
+    storeAccount(connection, QStringLiteral("VDB$ROLE"), roleName, credentials.rolePassword);
+    storeAccount(connection, QStringLiteral("VDB$USER"), credentials.userName, credentials.password);
+}
+
+void buildDatabase(vdb::Connection& connection, Content content, const Credentials& credentials)
+{
+    connection.startTransaction();
+    for (const char* script : schemaScripts) runSqlScript(connection, serverScript(QLatin1String(script)));
+    if (content == Content::DemoData) {
+        runSqlScript(connection, serverScript(QLatin1String(demoDataScript)));
+        storeDemoLogo(connection);
+    }
+    connection.commit();
+    createSequences(connection);
+    // Last: once the database has a user, opening it asks for the password.
+    createSecurity(connection, credentials);
+}
+
+// --- listing ---------------------------------------------------------------
+
+QString text(const vdb::Variant& v)
+{
+    return v.toString();
+}
+
+QString logoSummary(const vdb::Variant& logo)
+{
+    if (logo.isNull()) return QStringLiteral("sem logotipo");
+    const QImage image = QImage::fromData(logo.toBytes());
+    if (image.isNull()) return QStringLiteral("logotipo ilegível");
+    return QStringLiteral("logotipo %1 x %2").arg(image.width()).arg(image.height());
+}
+
+void listCompanies(vdb::Connection& c, QStringList& out)
+{
+    const auto rows = readRows(c, QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO "
+                                                 "FROM VORTA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
+    out << QStringLiteral("Empresas (%1)").arg(rows.size());
+    for (const Row& r : rows)
+        out << QStringLiteral("  %1  %2  [%3]").arg(text(r[0]), text(r[1]), logoSummary(r[2]));
+}
+
+void listProducts(vdb::Connection& c, QStringList& out)
+{
+    const auto rows = readRows(c, QStringLiteral("SELECT CODIGO_PRODUTO, DESCRICAO, TIPO_CLASSIFICACAO "
+                                                 "FROM VORTA_VEN.PRODUTO ORDER BY CODIGO_PRODUTO"));
+    out << QStringLiteral("Produtos (%1)").arg(rows.size());
+    for (const Row& r : rows)
+        out << QStringLiteral("  %1  %2  %3").arg(text(r[0]).leftJustified(6), text(r[1]).leftJustified(24), text(r[2]));
+}
+
+void listPalletModels(vdb::Connection& c, QStringList& out)
+{
+    const auto rows = readRows(c, QStringLiteral(
+        "SELECT ID_MODELO_PALLET, DESCRICAO, DECODE(TIPO, 'P', 'Produto', 'M', 'Misto', '-'), "
+        "DECODE(ATIVO, 1, 'ativo', 'inativo') FROM VORTA_PCP.MODELO_PALLET ORDER BY ID_MODELO_PALLET"));
+    out << QStringLiteral("Modelos de pallet (%1)").arg(rows.size());
+    for (const Row& r : rows)
+        out << QStringLiteral("  %1  %2  %3  %4").arg(text(r[0]).leftJustified(3), text(r[1]).leftJustified(26),
+                                                       text(r[2]).leftJustified(8), text(r[3]));
+}
+
+void listMixLines(vdb::Connection& c, const vdb::Variant& mix, QStringList& out)
+{
+    const vdb::ParamList byMix{{QStringLiteral("MIX"), mix}};
+    const auto origins = readRows(c, QStringLiteral(
+        "SELECT P.CODIGO_PRODUTO, P.DESCRICAO FROM VORTA_PCP.MIX_CORTE_ORIGEM M, VORTA_VEN.PRODUTO P "
+        "WHERE P.SEQUENCIAL_PRODUTO = M.SEQUENCIAL_PRODUTO AND M.ID_MIX_CORTE = :MIX ORDER BY P.CODIGO_PRODUTO"), byMix);
+    for (const Row& r : origins)
+        out << QStringLiteral("     origem    %1  %2").arg(text(r[0]).leftJustified(6), text(r[1]));
+
+    const auto derived = readRows(c, QStringLiteral(
+        "SELECT P.CODIGO_PRODUTO, P.DESCRICAO, M.PERCENTUAL_PESO_ENTRADA, "
+        "DECODE(NVL(M.PALETIZAR, 0), 1, 'sim', 'não'), NVL(MP.DESCRICAO, '-'), "
+        "DECODE(NVL(M.REUTILIZA_ETIQUETA, 0), 1, 'Reutilizar', 0, 'Imprimir', 2, 'Não Imprimir') "
+        "FROM VORTA_PCP.MIX_CORTE_DERIVADO M, VORTA_VEN.PRODUTO P, VORTA_PCP.MODELO_PALLET MP "
+        "WHERE MP.ID_MODELO_PALLET(+) = M.ID_MODELO_PALLET AND P.SEQUENCIAL_PRODUTO = M.SEQUENCIAL_PRODUTO "
+        "AND M.ID_MIX_CORTE = :MIX ORDER BY P.CODIGO_PRODUTO"), byMix);
+    for (const Row& r : derived) {
+        const QString percentage = r[2].isNull() ? QStringLiteral("-") : text(r[2]) + u'%';
+        out << QStringLiteral("     derivado  %1  %2  %3  paletizar: %4  modelo: %5  etiqueta: %6")
+                   .arg(text(r[0]).leftJustified(6), text(r[1]).leftJustified(20), percentage.rightJustified(7),
+                        text(r[3]), text(r[4]), text(r[5]));
+    }
+}
+
+void listMixes(vdb::Connection& c, QStringList& out)
+{
+    const auto mixes = readRows(c, QStringLiteral(
+        "SELECT ID_MIX_CORTE, DESCRICAO, NVL(DECODE(FORMA_PESAGEM, 'B', 'Balança', 'V', 'Virtual na Saída', "
+        "'T', 'Totalmente Virtual'), '-') FROM VORTA_PCP.MIX_CORTE ORDER BY ID_MIX_CORTE"));
+    out << QStringLiteral("Mixes de corte (%1)").arg(mixes.size());
+    for (const Row& r : mixes) {
+        out << QStringLiteral("  %1  %2  (%3)").arg(text(r[0]), text(r[1]), text(r[2]));
+        listMixLines(c, r[0], out);
+    }
+}
+
+} // namespace
+
+QString randomPassword(int length, const QString& alphabet)
+{
+    QString password;
+    password.reserve(length);
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (int i = 0; i < length; ++i) password += alphabet.at(int(random->bounded(quint32(alphabet.size()))));
+    return password;
+}
+
+Credentials ensureCredentials()
+{
+    Credentials c;
+    c.userName = configuredOrGenerated(QStringLiteral("USER_NAME"), [] { return defaultUserName; });
+    c.password = configuredOrGenerated(QStringLiteral("PASSWORD"),
+                                       [] { return randomPassword(userPasswordLength, lettersAndDigits); });
+    c.rolePassword = configuredOrGenerated(QStringLiteral("ROLE_PASSWORD"),
+                                           [] { return randomPassword(rolePasswordLength, upperCaseAndDigits); });
+    return c;
+}
+
+QStringList connectionParams(const QString& path)
+{
+    return {QStringLiteral("SERVER NAME=") + path,
+            QStringLiteral("USER NAME=") + vdb::configValue(QStringLiteral("USER_NAME")),
+            QStringLiteral("PASSWORD=") + vdb::configValue(QStringLiteral("PASSWORD"))};
+}
+
+void removeDatabaseFiles(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* suffix : companionSuffixes) QFile::remove(path + QLatin1String(suffix));
+}
+
+void createDatabase(const QString& path, Content content, bool replaceExisting)
+{
+    if (QFileInfo::exists(path)) {
+        if (!replaceExisting)
+            throw vdb::Exception(QStringLiteral("O banco de dados já existe: ") + path);
+        removeDatabaseFiles(path);
+    }
+    const Credentials credentials = ensureCredentials();
+    try {
+        auto connection = vdb::openConnection(QStringLiteral("SQLITE"), {QStringLiteral("SERVER NAME=") + path});
+        buildDatabase(*connection, content, credentials);
+    } catch (...) {
+        removeDatabaseFiles(path);
+        throw;
+    }
+}
+
+QString describeDatabase(vdb::Connection& connection)
+{
+    QStringList out;
+    listCompanies(connection, out);
+    listProducts(connection, out);
+    listPalletModels(connection, out);
+    listMixes(connection, out);
+    return out.join(u'\n') + u'\n';
+}
+
+} // namespace mixcorte::server

@@ -1,0 +1,26 @@
+-- How the engine's raw errors reach users. PADRAO is a LIKE pattern (case
+-- matters) tried against the raw text in the order of ORDEM; a message may
+-- span several lines.
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (10,
+  '%UNIQUE constraint failed%',
+  'Registro duplicado: já existe um registro com esta chave.
+Verifique os dados informados.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (20,
+  '%FOREIGN KEY constraint failed%',
+  'Operação não permitida: o registro está relacionado a outros dados.
+Um registro referenciado não existe, ou há registros que dependem deste.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (30,
+  '%NOT NULL constraint failed%',
+  'Campo obrigatório não informado.
+Preencha todos os campos obrigatórios e tente novamente.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (40,
+  '%CHECK constraint failed%',
+  'Valor inválido: o campo aceita somente números.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (50,
+  '%database%is locked%',
+  'O registro está bloqueado por outro usuário e o tempo de espera se esgotou.
+Tente novamente em alguns instantes.');
