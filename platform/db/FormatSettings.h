@@ -12,6 +12,8 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
     QChar dateSeparator = u'/';
     QChar decimalSeparator = u'.';
+    QChar thousandSeparator = u',';
+    QChar timeSeparator = u':';
 
     static const FormatSettings& defaults();
 
@@ -21,6 +23,17 @@ struct FormatSettings {
     // Reads a date (optionally followed by a time) in shortDateFormat;
     // returns false when the text is no valid date.
     bool parseDateTime(const QString& text, double& days) const;
+
+    // A date-time written with a pattern of d, dd, m, mm, yy, yyyy, h, hh,
+    // n, nn (minutes; m right after an hour is minutes too), s, ss, zzz;
+    // '/' and ':' stand for the separators above, text in quotes is literal.
+    QString formatDateTimeAs(const QString& pattern, double days) const;
+    // A float written with a display pattern: sections positive;negative;zero,
+    // 0 a digit always shown, # a digit shown when significant, the first '.'
+    // the decimal point, a ',' before it asks for thousands separators, other
+    // characters (and quoted text) literal, e.g. ",0.00", "#,##0.00;-#,##0.00",
+    // "Total:,0". Rounds half away from zero on the decimal digits.
+    QString formatFloat(const QString& pattern, double v) const;
 };
 
 // Conversions between the platform's date-time and calendar values.

@@ -35,7 +35,9 @@ public:
     // Current value in the record buffer (the edited value while editing).
     Variant Value() const;
     // Setting a value puts a browsing dataset into edit state first, as the
-    // platform does; an empty text is stored as null.
+    // platform does; an empty text is stored as null, other values are
+    // converted to the field's type (ConversionError when they cannot be).
+    // A ReadOnly field refuses with DataSetError.
     void SetValue(const Variant& v);
 
     QString AsString() const;
@@ -61,7 +63,9 @@ public:
     QString DisplayText() const;
 
 private:
+    friend class TDataSet;   // refreshes index, type and size when it reopens
     const FormatSettings& format() const;
+    Variant coerced(const Variant& v) const;
 
     TDataSet* dataSet_;
     int index_;

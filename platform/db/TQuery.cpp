@@ -1,0 +1,155 @@
+#include "TQuery.h"
+
+#include "Errors.h"
+#include "SqlLexer.h"
+#include "TDatabase.h"
+
+#include <QPointer>
+
+namespace vdb {
+
+struct TQuery::Impl {
+    QStringList sql;
+    std::vector<TParam> params;
+    int rowsAffected = 0;
+    QPointer<TDatabase> database;   // where the query last ran; CloseDataSets reaches it there
+};
+
+TQuery::TQuery(QObject* owner) : TDataSet(owner), q(std::make_unique<Impl>()) {}
+
+TQuery::~TQuery()
+{
+    if (q->database) q->database->UnregisterDataSet(this);
+}
+
+const QStringList& TQuery::SQL() const
+{
+    return q->sql;
+}
+
+void TQuery::SetSQL(const QStringList& lines)
+{
+    Close();
+    q->sql = lines;
+    std::vector<TParam> params;
+    for (const QString& name : sqlParameterNames(SQLText())) {
+        TParam param(name);
+        if (const TParam* kept = FindParam(name); kept && kept->Bound()) param.SetValue(kept->Value());
+        params.push_back(std::move(param));
+    }
+    q->params = std::move(params);
+}
+
+void TQuery::SetSQL(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    SetSQL(normalized.split(u'\n'));
+}
+
+void TQuery::AddSQL(const QString& line)
+{
+    QStringList lines = q->sql;
+    lines << line;
+    SetSQL(lines);
+}
+
+void TQuery::ClearSQL()
+{
+    SetSQL(QStringList());
+}
+
+QString TQuery::SQLText() const
+{
+    return q->sql.join(u'\n');
+}
+
+int TQuery::ParamCount() const
+{
+    return int(q->params.size());
+}
+
+TParam& TQuery::Params(int index)
+{
+    if (index < 0 || index >= ParamCount())
+        throw DataSetError(QStringLiteral("Parameter index out of range: %1").arg(index));
+    return q->params[index];
+}
+
+TParam* TQuery::FindParam(const QString& name)
+{
+    for (TParam& param : q->params) {
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return &param;
+    }
+    return nullptr;
+}
+
+TParam& TQuery::ParamByName(const QString& name)
+{
+    TParam* param = FindParam(name);
+    if (!param) throw DataSetError(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *param;
+}
+
+ParamList TQuery::boundParams() const
+{
+    ParamList list;
+    list.reserve(q->params.size());
+    for (const TParam& param : q->params) {
+        if (!param.Bound()) throw DataSetError(QStringLiteral("No value for parameter '%1'").arg(param.Name()));
+        list.push_back({param.Name(), param.Value()});
+    }
+    return list;
+}
+
+TDatabase* TQuery::Database() const
+{
+    TDatabase* database = Session::Default().FindDatabase(DatabaseName);
+    if (!database) throw DataSetError(QStringLiteral("Database '%1' not found").arg(DatabaseName));
+    return database;
+}
+
+// Remembers the database the query runs on, so that closing that database
+// closes this query too.
+static Connection* connectionFor(TQuery* query, QPointer<TDatabase>& registered)
+{
+    TDatabase* database = query->Database();
+    if (registered != database) {
+        if (registered) registered->UnregisterDataSet(query);
+        registered = database;
+        database->RegisterDataSet(query);
+    }
+    return database->connection();
+}
+
+void TQuery::ExecSQL()
+{
+    const ParamList params = boundParams();
+    q->rowsAffected = connectionFor(this, q->database)->execute(SQLText(), params);
+}
+
+int TQuery::RowsAffected() const
+{
+    return q->rowsAffected;
+}
+
+std::unique_ptr<Cursor> TQuery::OpenCursor()
+{
+    const ParamList params = boundParams();
+    return connectionFor(this, q->database)->open(SQLText(), params);
+}
+
+Connection* TQuery::UpdateConnection() const
+{
+    return Database()->connection();
+}
+
+const FormatSettings& TQuery::Format() const
+{
+    if (q->database && q->database->DatabaseName().compare(DatabaseName, Qt::CaseInsensitive) == 0)
+        return q->database->Format;
+    if (TDatabase* database = Session::Default().FindDatabase(DatabaseName)) return database->Format;
+    return TDataSet::Format();
+}
+
+} // namespace vdb
