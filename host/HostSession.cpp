@@ -1,0 +1,77 @@
+#include "HostSession.h"
+
+#include "Config.h"
+#include "DemoDatabase.h"
+#include "Driver.h"
+#include "Errors.h"
+#include "TDatabase.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+vdb::Connection& connectionOf(vdb_handle handle)
+{
+    vdb::Connection* connection = vdb::Session::Default().ConnectionOf(handle);
+    if (!connection) throw std::runtime_error("The database handle is not open.");
+    return *connection;
+}
+
+// The role password goes into the statement text, so only the form the
+// server issues (upper-case letters and digits) is accepted.
+QString checkedRolePassword()
+{
+    const QString password = vdb::configValue(QStringLiteral("ROLE_PASSWORD"));
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,64}$"));
+    if (!form.match(password).hasMatch())
+        throw std::runtime_error("The configured role password is missing or not of the server's form.");
+    return password;
+}
+
+} // namespace
+
+HostSession::HostSession(const QString& path) : path_(path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) throw std::runtime_error(("Database not found: " + path).toStdString());
+    if (!file.isReadable()) throw std::runtime_error(("Database not readable: " + path).toStdString());
+
+    const QByteArray params = mixcorte::server::connectionParams(path).join(u'\n').toUtf8();
+    handle_ = vdb_open("ORACLE", params.constData());
+    if (!handle_)
+        throw std::runtime_error(("Cannot open the database " + path + ": ").toStdString() + vdb_last_error());
+}
+
+HostSession::~HostSession()
+{
+    if (handle_) vdb_close(handle_);
+}
+
+void HostSession::prepare(int company)
+{
+    vdb::Connection& connection = connectionOf(handle_);
+    connection.execute(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + checkedRolePassword(), {});
+    connection.execute(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"),
+                       {{QStringLiteral("empresa"), vdb::Variant(company)}});
+}
+
+void HostSession::writeModuleParameters(int language, int company)
+{
+    const QList<QPair<QString, QString>> parameters = {
+        {QStringLiteral("SERVER NAME"), path_},
+        {QStringLiteral("USER NAME"), vdb::configValue(QStringLiteral("USER_NAME"))},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+        {QStringLiteral("LANGUAGE"), QString::number(language)},
+    };
+    vdb::Connection& connection = connectionOf(handle_);
+    int order = 0;
+    for (const auto& [name, value] : parameters) {
+        connection.execute(
+            QStringLiteral("insert into vorta.vorta_session (name, c_value, n_value) values (:name, :value, :n)"),
+            {{QStringLiteral("name"), vdb::Variant(QStringLiteral("*BDE*") + name)},
+             {QStringLiteral("value"), vdb::Variant(value)},
+             {QStringLiteral("n"), vdb::Variant(++order)}});
+    }
+}

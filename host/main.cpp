@@ -1,0 +1,86 @@
+// mixcorte-host: a host program as the ERP runs one. It opens the database
+// (the embedded demo database unless told otherwise), prepares its session,
+// writes the module's parameters, loads libmixcorte.so, calls its exports in
+// the order the module expects and unloads it.
+
+#include "DemoDatabase.h"
+#include "HostOptions.h"
+#include "HostSession.h"
+#include "LoadedModule.h"
+#include "MixCorteExports.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "mixcorte-host: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString databasePath(const HostOptions& options)
+{
+    if (!options.databasePath.isEmpty()) return options.databasePath;
+    const QString path = defaultDatabasePath();
+    if (!QFileInfo::exists(path))
+        mixcorte::server::createDatabase(path, mixcorte::server::Content::DemoData);
+    return path;
+}
+
+QString modulePath(const HostOptions& options)
+{
+    if (!options.modulePath.isEmpty()) return options.modulePath;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libmixcorte.so");
+}
+
+// Runs the module's life: DBSync once, the list screen, LibExit.
+int runModule(const HostOptions& options, HostSession& session, LoadedModule& module)
+{
+    const auto dbSync = module.resolve<DBSyncProc>("DBSync");
+    const auto libExit = module.resolve<LibExitProc>("LibExit");
+    const auto openList = module.resolve<Ex_F_MixCorteProc>("Ex_F_MixCorte");
+    if (!dbSync) return fail(QStringLiteral("the module does not export DBSync."));
+    if (!libExit) return fail(QStringLiteral("the module does not export LibExit."));
+
+    try {
+        dbSync(0, session.handle(), 0);
+        if (openList) {
+            openList(0, options.modal ? 1 : 0);
+            if (!options.modal) QApplication::exec();
+        }
+    } catch (...) {
+        libExit();   // the module is released before it is unloaded, also after a failure
+        throw;
+    }
+    libExit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mixcorte-host"));
+
+    HostOptions options;
+    QString error;
+    if (!parseHostOptions(QApplication::arguments(), options, error)) return fail(error);
+
+    try {
+        HostSession session(databasePath(options));
+        session.prepare(options.company);
+        session.writeModuleParameters(options.language, options.company);
+
+        LoadedModule module(modulePath(options));
+        const int result = runModule(options, session, module);
+        module.unload();
+        return result;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
