@@ -244,6 +244,7 @@ void TDataSet::Impl::beginInsert(bool append)
     checkCanModify();
     fire(q->BeforeInsert, q);
     fire(q->BeforeScroll, q);
+    const int former = cur;
     if (append && !rows.empty()) cur = int(rows.size()) - 1;
     insertPos = append || rows.empty() ? int(rows.size()) : cur;
     buffer = nulls();
@@ -253,6 +254,7 @@ void TDataSet::Impl::beginInsert(bool append)
         fire(q->OnNewRecord, q);
     } catch (...) {
         buffer.clear();
+        cur = former;
         setState(TDataSetState::dsBrowse);
         throw;
     }
