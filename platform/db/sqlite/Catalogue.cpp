@@ -1,0 +1,126 @@
+#include "Catalogue.h"
+
+#include "SqliteDatabase.h"
+
+#include <QCryptographicHash>
+#include <sqlite3.h>
+
+namespace vdb {
+
+QString passwordHash(const QString& salt, const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+namespace sqlite::catalogue {
+
+namespace {
+
+const char* const catalogueTables =
+    "CREATE TABLE IF NOT EXISTS \"VDB$SCHEMA\" (NAME TEXT PRIMARY KEY);"
+    "CREATE TABLE IF NOT EXISTS \"VDB$ROUTINE\" (NAME TEXT PRIMARY KEY,"
+    " KIND TEXT NOT NULL CHECK (KIND IN ('FUNCTION','PROCEDURE')), BODY TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"VDB$TEMP_TABLE\" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"VDB$USER\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"VDB$ROLE\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS \"VDB$SETTING\" (NAME TEXT PRIMARY KEY, VALUE TEXT);";
+
+constexpr int catalogueTableCount = 6;
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+void bindText(PreparedStatement& stmt, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt.get(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Salted hash check against "VDB$USER" or "VDB$ROLE".
+bool credentialMatches(Database& db, const char* table, const QString& name, const QString& password)
+{
+    PreparedStatement stmt =
+        db.prepare(QStringLiteral("SELECT NAME, SALT, PASSWORD_HASH FROM \"%1\"").arg(QLatin1String(table)));
+    while (stmt.step()) {
+        if (columnText(stmt.get(), 0).compare(name.trimmed(), Qt::CaseInsensitive) != 0) continue;
+        return passwordHash(columnText(stmt.get(), 1), password) == columnText(stmt.get(), 2).toLower();
+    }
+    return false;
+}
+
+} // namespace
+
+void ensureTables(Database& db)
+{
+    PreparedStatement count = db.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('VDB$SCHEMA','VDB$ROUTINE','VDB$TEMP_TABLE','VDB$USER','VDB$ROLE','VDB$SETTING')"));
+    count.step();
+    const bool complete = sqlite3_column_int(count.get(), 0) == catalogueTableCount;
+    count.reset();
+    if (complete) return;
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        db.exec(QString::fromLatin1(catalogueTables));
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+CatalogueSnapshot load(Database& db)
+{
+    CatalogueSnapshot snapshot;
+    {
+        PreparedStatement stmt = db.prepare(QStringLiteral("SELECT NAME FROM \"VDB$SCHEMA\""));
+        while (stmt.step()) snapshot.schemas.insert(columnText(stmt.get(), 0).trimmed().toUpper());
+    }
+    {
+        PreparedStatement stmt = db.prepare(QStringLiteral("SELECT NAME, KIND, BODY FROM \"VDB$ROUTINE\""));
+        while (stmt.step()) {
+            Routine routine{columnText(stmt.get(), 1) == QLatin1String("FUNCTION"), columnText(stmt.get(), 2)};
+            snapshot.routines.insert(columnText(stmt.get(), 0).trimmed().toUpper(), routine);
+        }
+    }
+    {
+        PreparedStatement stmt =
+            db.prepare(QStringLiteral("SELECT NAME, COLUMNS FROM \"VDB$TEMP_TABLE\" ORDER BY NAME"));
+        while (stmt.step()) snapshot.tempTables.emplace_back(columnText(stmt.get(), 0), columnText(stmt.get(), 1));
+    }
+    {
+        PreparedStatement stmt = db.prepare(
+            QStringLiteral("SELECT VALUE FROM \"VDB$SETTING\" WHERE NAME = 'SERVER_CLOCK_OFFSET_HOURS'"));
+        if (stmt.step()) snapshot.clockOffsetHours = columnText(stmt.get(), 0).trimmed().toDouble();
+    }
+    return snapshot;
+}
+
+void addSchema(Database& db, const QString& name)
+{
+    PreparedStatement stmt =
+        db.prepare(QStringLiteral("INSERT INTO \"VDB$SCHEMA\" (NAME) VALUES (?1) ON CONFLICT (NAME) DO NOTHING"));
+    bindText(stmt, 1, name);
+    stmt.step();
+}
+
+bool userAccepted(Database& db, const QString& user, const QString& password)
+{
+    {
+        PreparedStatement any = db.prepare(QStringLiteral("SELECT 1 FROM \"VDB$USER\" LIMIT 1"));
+        if (!any.step()) return true;
+    }
+    return credentialMatches(db, "VDB$USER", user, password);
+}
+
+bool rolePasswordMatches(Database& db, const QString& role, const QString& password)
+{
+    return credentialMatches(db, "VDB$ROLE", role, password);
+}
+
+} // namespace sqlite::catalogue
+} // namespace vdb

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace vdb {
+
+// Lower-case hex SHA-256 of salt + password (UTF-8): what "VDB$USER" and
+// "VDB$ROLE" keep in PASSWORD_HASH.
+QString passwordHash(const QString& salt, const QString& password);
+
+namespace sqlite {
+
+class Database;
+
+// A stored routine: a FUNCTION body is one expression, a PROCEDURE body one
+// or more statements separated by ";"; :1, :2, ... stand for the arguments.
+struct Routine {
+    bool isFunction = true;
+    QString body;
+    friend bool operator==(const Routine&, const Routine&) = default;
+};
+
+// What a connection knows of the catalogue tables, read at open and again
+// after any statement that changes them.
+struct CatalogueSnapshot {
+    QSet<QString> schemas;                 // upper case
+    QHash<QString, Routine> routines;      // qualified upper-case name
+    std::vector<std::pair<QString, QString>> tempTables; // name, column list
+    double clockOffsetHours = 0;
+    friend bool operator==(const CatalogueSnapshot&, const CatalogueSnapshot&) = default;
+};
+
+namespace catalogue {
+
+// Creates the "VDB$..." tables that are missing.
+void ensureTables(Database& db);
+CatalogueSnapshot load(Database& db);
+void addSchema(Database& db, const QString& name);
+
+// True when no user is recorded, or the name (any case) and the password
+// match a recorded user.
+bool userAccepted(Database& db, const QString& user, const QString& password);
+// True when the role (any case) is recorded with this password.
+bool rolePasswordMatches(Database& db, const QString& role, const QString& password);
+
+} // namespace catalogue
+} // namespace sqlite
+} // namespace vdb

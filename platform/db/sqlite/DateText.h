@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vdb::sqlite {
+
+// Dates are stored as text in one layout, 'YYYY-MM-DD HH:MM:SS', so that
+// they sort and compare as text. These convert between that layout, calendar
+// fields and the platform's date-time (days since 30 December 1899).
+
+struct CalendarTime {
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+QString dateTimeText(const CalendarTime& t);
+QString dateTimeText(double days);   // rounded to the second
+CalendarTime calendarTime(double days);
+
+// Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (UTF-8 bytes); false when the
+// text is not in the layout or names no real date.
+bool parseDateTimeText(const char* text, int length, CalendarTime& t);
+bool parseDateTimeText(const char* text, int length, double& days);
+
+bool isValidCalendarTime(const CalendarTime& t);
+
+} // namespace vdb::sqlite

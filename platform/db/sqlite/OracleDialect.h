@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vdb::sqlite {
+
+// One statement as the engine runs it: SQL for SQLite, or a command the
+// driver carries out itself.
+struct EngineStatement {
+    enum class Kind { Sql, CreateSequence, DropSequence, CreateSchema, SetRole };
+    Kind kind = Kind::Sql;
+    QString text;            // Sql: the SQLite text, parameters as ?1, ?2, ...
+    QStringList paramNames;  // Sql: name of ?1, ?2, ... as first written
+    QList<int> textWidths;   // Sql: text width of each select-list item (0 unknown)
+    QString name;            // sequence, schema or role (upper case)
+    qint64 start = 1;        // CreateSequence
+    qint64 increment = 1;    // CreateSequence
+    QString password;        // SetRole; never shown
+};
+
+// The result of translating one statement text.
+struct Translation {
+    std::vector<EngineStatement> statements;
+    bool atomic = false;            // an anonymous block or procedure call: all or nothing
+    bool touchesCatalogue = false;  // names a "VDB$" table or creates a schema or sequence
+    QString text() const;           // for diagnostics; never holds a password
+};
+
+// Rewrites a statement text in the Oracle dialect into what the engine runs:
+// schema-qualified names, sequence draws, inlined routines, anonymous
+// blocks, DELETE without FROM, the (+) outer-join mark, '' as NULL, the ||
+// operator that skips NULLs, division that keeps fractions, and named
+// parameters. Strings, quoted names and comments are never touched.
+// Raises DatabaseError for constructs it cannot translate.
+Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue);
+
+} // namespace vdb::sqlite

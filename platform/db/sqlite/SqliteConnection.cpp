@@ -1,0 +1,226 @@
+#include "SqliteConnection.h"
+
+#include "../Errors.h"
+#include "SequenceStore.h"
+#include "SqlFunctions.h"
+#include "SqliteCursor.h"
+#include "SqliteDatabase.h"
+#include "SqliteValues.h"
+
+#include <sqlite3.h>
+
+namespace vdb::sqlite {
+
+namespace {
+
+constexpr int defaultBusyTimeoutMs = 10000;
+// Distinct statement texts kept translated; past this the cache starts afresh.
+constexpr int maxTranslations = 2000;
+
+int busyTimeout(const QStringList& params)
+{
+    bool ok = false;
+    const int ms = paramValue(params, QStringLiteral("BUSY TIMEOUT")).trimmed().toInt(&ok);
+    return ok && ms >= 0 ? ms : defaultBusyTimeoutMs;
+}
+
+// Runs cleanup SQL whose own failure must not hide the error being raised.
+void runQuietly(Database& db, const char* sql)
+{
+    sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    const DriverFactory factory = [](const QStringList& params) -> std::unique_ptr<Connection> {
+        return std::make_unique<SqliteConnection>(params);
+    };
+    registerDriver(QStringLiteral("ORACLE"), factory);
+    registerDriver(QStringLiteral("SQLITE"), factory);
+    return true;
+}();
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QStringList& params)
+{
+    const QString path = paramValue(params, QStringLiteral("SERVER NAME")).trimmed();
+    if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
+    const int timeout = busyTimeout(params);
+    db_ = Database::open(path, timeout);
+    catalogue::ensureTables(*db_);
+    if (!catalogue::userAccepted(*db_, paramValue(params, QStringLiteral("USER NAME")),
+                                 paramValue(params, QStringLiteral("PASSWORD"))))
+        throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    session_ = std::make_shared<SessionState>();
+    session_->sequences = std::make_shared<SequenceStore>(path, timeout);
+    registerFunctions(db_->handle(), session_);
+    db_->exec(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY"));
+    reloadCatalogue();
+}
+
+SqliteConnection::~SqliteConnection() = default;
+
+std::shared_ptr<const Translation> SqliteConnection::translation(const QString& sql)
+{
+    const auto found = translations_.constFind(sql);
+    if (found != translations_.constEnd()) return *found;
+    auto made = std::make_shared<const Translation>(translateOracle(sql, catalogue_));
+    if (translations_.size() >= maxTranslations) translations_.clear();
+    translations_.insert(sql, made);
+    return made;
+}
+
+QString SqliteConnection::translate(const QString& sql)
+{
+    return translation(sql)->text();
+}
+
+std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamList& params)
+{
+    const std::shared_ptr<const Translation> tr = translation(sql);
+    if (tr->atomic || tr->statements.size() != 1 || tr->statements.front().kind != EngineStatement::Kind::Sql)
+        throw DatabaseError(QStringLiteral("The statement returns no rows"));
+    const EngineStatement& st = tr->statements.front();
+    PreparedStatement statement = db_->prepare(st.text);
+    bindParams(statement.get(), st.paramNames, params);
+    return std::make_unique<SqliteCursor>(std::move(statement), st.textWidths);
+}
+
+int SqliteConnection::execute(const QString& sql, const ParamList& params)
+{
+    const std::shared_ptr<const Translation> tr = translation(sql);
+    try {
+        const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
+        if (tr->touchesCatalogue) afterCatalogueChange();
+        return changed;
+    } catch (...) {
+        if (tr->touchesCatalogue) afterCatalogueChange();
+        throw;
+    }
+}
+
+int SqliteConnection::runStatements(const Translation& tr, const ParamList& params)
+{
+    int changed = 0;
+    for (const EngineStatement& st : tr.statements) changed += run(st, params);
+    return changed;
+}
+
+// An anonymous block is all or nothing: inside the caller's transaction it
+// runs under a savepoint, otherwise in a transaction of its own (taken for
+// writing at once, so that it waits for other writers instead of failing).
+int SqliteConnection::runAtomically(const Translation& tr, const ParamList& params)
+{
+    const bool nested = inTransaction();
+    db_->exec(nested ? QStringLiteral("SAVEPOINT VDB_BLOCK") : QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        const int changed = runStatements(tr, params);
+        db_->exec(nested ? QStringLiteral("RELEASE VDB_BLOCK") : QStringLiteral("COMMIT"));
+        return changed;
+    } catch (...) {
+        if (nested) {
+            runQuietly(*db_, "ROLLBACK TO VDB_BLOCK");
+            runQuietly(*db_, "RELEASE VDB_BLOCK");
+        } else {
+            runQuietly(*db_, "ROLLBACK");
+        }
+        throw;
+    }
+}
+
+int SqliteConnection::run(const EngineStatement& st, const ParamList& params)
+{
+    if (st.kind != EngineStatement::Kind::Sql) {
+        runCommand(st);
+        return 0;
+    }
+    PreparedStatement statement = db_->prepare(st.text);
+    bindParams(statement.get(), st.paramNames, params);
+    sqlite3* db = db_->handle();
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    while (statement.step()) {
+        // A query run for its effects: its rows are read and dropped.
+    }
+    return sqlite3_total_changes64(db) == before ? 0 : int(sqlite3_changes64(db));
+}
+
+void SqliteConnection::runCommand(const EngineStatement& st)
+{
+    switch (st.kind) {
+    case EngineStatement::Kind::CreateSequence:
+        session_->sequences->create(st.name, st.start, st.increment);
+        break;
+    case EngineStatement::Kind::DropSequence:
+        session_->sequences->drop(st.name);
+        session_->lastDrawn.remove(st.name);
+        break;
+    case EngineStatement::Kind::CreateSchema:
+        catalogue::addSchema(*db_, st.name);
+        break;
+    case EngineStatement::Kind::SetRole:
+        if (!catalogue::rolePasswordMatches(*db_, st.name, st.password))
+            throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(st.name));
+        enabledRoles_.insert(st.name);
+        break;
+    case EngineStatement::Kind::Sql:
+        break;
+    }
+}
+
+void SqliteConnection::afterCatalogueChange()
+{
+    if (inTransaction()) catalogueChangedInTransaction_ = true;
+    reloadCatalogue();
+}
+
+void SqliteConnection::reloadCatalogue()
+{
+    CatalogueSnapshot fresh = catalogue::load(*db_);
+    if (!(fresh == catalogue_)) translations_.clear();
+    catalogue_ = std::move(fresh);
+    session_->clockOffsetHours = catalogue_.clockOffsetHours;
+    createTempTables();
+}
+
+// Each connection has its own rows in the tables listed in "VDB$TEMP_TABLE".
+void SqliteConnection::createTempTables()
+{
+    for (const auto& [name, columns] : catalogue_.tempTables) {
+        const QString key = name.toUpper();
+        if (tempTablesCreated_.contains(key)) continue;
+        const QString ddl = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (%2)")
+                                .arg(QString(name).replace(u'"', QStringLiteral("\"\"")), columns);
+        runStatements(translateOracle(ddl, catalogue_), {});
+        tempTablesCreated_.insert(key);
+    }
+}
+
+void SqliteConnection::startTransaction()
+{
+    db_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::commit()
+{
+    db_->exec(QStringLiteral("COMMIT"));
+    catalogueChangedInTransaction_ = false;
+}
+
+void SqliteConnection::rollback()
+{
+    db_->exec(QStringLiteral("ROLLBACK"));
+    if (catalogueChangedInTransaction_) {
+        // What the transaction did to the catalogue (and its temporary
+        // tables) is gone with it.
+        catalogueChangedInTransaction_ = false;
+        tempTablesCreated_.clear();
+        reloadCatalogue();
+    }
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_->handle()) == 0;
+}
+
+} // namespace vdb::sqlite

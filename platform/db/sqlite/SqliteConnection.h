@@ -1,0 +1,54 @@
+#pragma once
+
+#include "../Driver.h"
+#include "Catalogue.h"
+#include "OracleDialect.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+namespace vdb::sqlite {
+
+class Database;
+struct SessionState;
+
+// A connection of the embedded engine: one SQLite file holding every
+// schema's tables under their qualified names, spoken to in the Oracle
+// dialect. Opening parameters: "SERVER NAME" (the file), "USER NAME" and
+// "PASSWORD" (checked when users are recorded), "BUSY TIMEOUT" (ms).
+class SqliteConnection : public Connection {
+public:
+    explicit SqliteConnection(const QStringList& params);
+    ~SqliteConnection() override;
+
+    std::unique_ptr<Cursor> open(const QString& sql, const ParamList& params) override;
+    int execute(const QString& sql, const ParamList& params) override;
+
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    QString translate(const QString& sql) override;
+
+private:
+    std::shared_ptr<const Translation> translation(const QString& sql);
+    int run(const EngineStatement& statement, const ParamList& params);
+    int runStatements(const Translation& translation, const ParamList& params);
+    int runAtomically(const Translation& translation, const ParamList& params);
+    void runCommand(const EngineStatement& statement);
+    void afterCatalogueChange();
+    void reloadCatalogue();
+    void createTempTables();
+
+    std::shared_ptr<Database> db_;
+    std::shared_ptr<SessionState> session_;
+    CatalogueSnapshot catalogue_;
+    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    QSet<QString> tempTablesCreated_;
+    QSet<QString> enabledRoles_;
+    bool catalogueChangedInTransaction_ = false;
+};
+
+} // namespace vdb::sqlite

@@ -1,0 +1,121 @@
+#include "SqliteCursor.h"
+
+#include "../Errors.h"
+#include "SqliteValues.h"
+
+#include <sqlite3.h>
+
+namespace vdb::sqlite {
+
+void SqliteCursor::ValueCopy::operator()(sqlite3_value* v) const
+{
+    sqlite3_value_free(v);
+}
+
+SqliteCursor::SqliteCursor(PreparedStatement statement, const QList<int>& textWidths)
+    : statement_(std::move(statement))
+{
+    describeColumns(textWidths);
+    // Stepping now reports a failing statement when it is opened.
+    liveRowPending_ = stepLive();
+    readAheadForComputedKinds();
+}
+
+bool SqliteCursor::stepLive()
+{
+    bool row = false;
+    try {
+        row = statement_.step();
+    } catch (...) {
+        exhausted_ = true;
+        throw;
+    }
+    if (!row) {
+        // The end: release the statement's read lock at once; it is never
+        // stepped again (a further step would run it anew).
+        exhausted_ = true;
+        statement_.reset();
+    }
+    return row;
+}
+
+SqliteCursor::~SqliteCursor() = default;
+
+void SqliteCursor::describeColumns(const QList<int>& textWidths)
+{
+    sqlite3_stmt* stmt = statement_.get();
+    const int count = sqlite3_column_count(stmt);
+    const bool widthsFit = textWidths.size() == count;
+    columns_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo info;
+        info.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        // A row identifier comes back under the engine's own spelling.
+        if (info.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) info.name = QStringLiteral("ROWID");
+        info.kind = kindOfDeclaredType(sqlite3_column_decltype(stmt, i), info.size);
+        if (info.kind == ColumnKind::Unknown && widthsFit) info.size = textWidths[i];
+        columns_.push_back(info);
+    }
+}
+
+void SqliteCursor::readAheadForComputedKinds()
+{
+    sqlite3_stmt* stmt = statement_.get();
+    const auto unresolved = [&] {
+        for (const ColumnInfo& c : columns_)
+            if (c.kind == ColumnKind::Unknown) return true;
+        return false;
+    };
+    while (liveRowPending_ && unresolved()) {
+        for (int i = 0; i < int(columns_.size()); ++i)
+            if (columns_[i].kind == ColumnKind::Unknown) columns_[i].kind = kindOfValue(sqlite3_column_value(stmt, i));
+        if (!unresolved()) break;
+        Row row;
+        row.reserve(columns_.size());
+        for (int i = 0; i < int(columns_.size()); ++i) {
+            sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(stmt, i));
+            if (!copy) throw DatabaseError(QStringLiteral("out of memory"));
+            row.emplace_back(copy);
+        }
+        ahead_.push_back(std::move(row));
+        liveRowPending_ = stepLive();
+    }
+    for (ColumnInfo& c : columns_)
+        if (c.kind == ColumnKind::Unknown) c.kind = ColumnKind::String;
+}
+
+bool SqliteCursor::next()
+{
+    if (finished_) return false;
+    if (onAheadRow_) {
+        ahead_.pop_front();
+        onAheadRow_ = false;
+    }
+    if (!started_) {
+        started_ = true;
+    } else if (ahead_.empty() && !liveRowPending_ && !exhausted_) {
+        liveRowPending_ = stepLive();
+    }
+    if (!ahead_.empty()) {
+        onAheadRow_ = true;
+        return true;
+    }
+    if (liveRowPending_) {
+        // The live row is now current; the next call steps past it.
+        liveRowPending_ = false;
+        return true;
+    }
+    finished_ = true;
+    return false;
+}
+
+Variant SqliteCursor::value(int column) const
+{
+    if (column < 0 || column >= int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
+    const ColumnKind kind = columns_[size_t(column)].kind;
+    if (onAheadRow_) return readValue(ahead_.front()[size_t(column)].get(), kind);
+    return readValue(sqlite3_column_value(statement_.get(), column), kind);
+}
+
+} // namespace vdb::sqlite

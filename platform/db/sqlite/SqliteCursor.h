@@ -1,0 +1,49 @@
+#pragma once
+
+#include "../Driver.h"
+#include "SqliteDatabase.h"
+
+#include <QList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+struct sqlite3_value;
+
+namespace vdb::sqlite {
+
+// A forward-only result over a prepared statement. Declared column types
+// give the column kinds; a computed column takes the kind of its first
+// non-null value, for which the first rows may be read ahead and kept.
+class SqliteCursor : public Cursor {
+public:
+    // `textWidths`: width of each select-list item when the statement
+    // declares one (RPAD(' ', 30), a literal), for computed text columns.
+    SqliteCursor(PreparedStatement statement, const QList<int>& textWidths);
+    ~SqliteCursor() override;
+
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next() override;
+    Variant value(int column) const override;
+
+private:
+    struct ValueCopy {
+        void operator()(sqlite3_value* v) const;
+    };
+    using Row = std::vector<std::unique_ptr<sqlite3_value, ValueCopy>>;
+
+    void describeColumns(const QList<int>& textWidths);
+    void readAheadForComputedKinds();
+    bool stepLive();
+
+    PreparedStatement statement_;
+    std::vector<ColumnInfo> columns_;
+    std::deque<Row> ahead_;        // rows read before the current live row
+    bool onAheadRow_ = false;      // the current row is ahead_.front()
+    bool liveRowPending_ = false;  // the statement holds a row not yet visited
+    bool started_ = false;
+    bool finished_ = false;
+    bool exhausted_ = false;       // the statement returned its last row
+};
+
+} // namespace vdb::sqlite

@@ -1,0 +1,189 @@
+#include "SqliteValues.h"
+
+#include "../Errors.h"
+#include "DateText.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace vdb::sqlite {
+
+namespace {
+
+void checkBind(sqlite3_stmt* stmt, int rc)
+{
+    if (rc != SQLITE_OK) {
+        // errmsg of the handle describes the bind failure (e.g. too big).
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(" (")
+                            + QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + u')');
+    }
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const QString& text)
+{
+    if (text.isEmpty()) {
+        checkBind(stmt, sqlite3_bind_null(stmt, index));
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    checkBind(stmt, sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                        SQLITE_UTF8));
+}
+
+void bindFloat(sqlite3_stmt* stmt, int index, double v)
+{
+    constexpr double exactIntegerLimit = 9007199254740992.0; // 2^53
+    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) <= exactIntegerLimit)
+        checkBind(stmt, sqlite3_bind_int64(stmt, index, sqlite3_int64(v)));
+    else
+        checkBind(stmt, sqlite3_bind_double(stmt, index, v));
+}
+
+int declaredWidth(const QString& type)
+{
+    const qsizetype open = type.indexOf(u'(');
+    if (open < 0) return 0;
+    int width = 0;
+    for (qsizetype i = open + 1; i < type.size() && type[i].isDigit(); ++i) width = width * 10 + type[i].digitValue();
+    return width;
+}
+
+QString textOf(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QString::fromUtf8(text, sqlite3_value_bytes(value));
+}
+
+// A number read from a text column, or the text itself when it is none.
+Variant numberFromText(sqlite3_value* value)
+{
+    const QString text = textOf(value);
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? Variant(v) : Variant(text);
+}
+
+Variant textFromAny(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_FLOAT) return Variant(floatToText(sqlite3_value_double(value)));
+    const QString text = textOf(value);
+    return text.isEmpty() ? Variant() : Variant(text);
+}
+
+} // namespace
+
+void bindValue(sqlite3_stmt* stmt, int index, const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Null:
+        checkBind(stmt, sqlite3_bind_null(stmt, index));
+        break;
+    case Variant::Kind::Bool:
+        checkBind(stmt, sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0));
+        break;
+    case Variant::Kind::Float:
+        bindFloat(stmt, index, value.toFloat());
+        break;
+    case Variant::Kind::String:
+        bindText(stmt, index, value.toString());
+        break;
+    case Variant::Kind::DateTime:
+        bindText(stmt, index, dateTimeText(value.toDateTime().days));
+        break;
+    case Variant::Kind::Blob: {
+        const QByteArray bytes = value.toBytes();
+        if (bytes.isEmpty())
+            checkBind(stmt, sqlite3_bind_null(stmt, index));
+        else
+            checkBind(stmt, sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                                SQLITE_TRANSIENT));
+        break;
+    }
+    }
+}
+
+void bindParams(sqlite3_stmt* stmt, const QStringList& names, const ParamList& params)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const BoundParam* found = nullptr;
+        for (const BoundParam& p : params) {
+            if (p.name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                found = &p;
+                break;
+            }
+        }
+        if (!found) throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(names[i]));
+        bindValue(stmt, i + 1, found->value);
+    }
+}
+
+ColumnKind kindOfDeclaredType(const char* declaredType, int& size)
+{
+    size = 0;
+    if (!declaredType || !*declaredType) return ColumnKind::Unknown;
+    const QString type = QString::fromUtf8(declaredType).trimmed().toUpper();
+    const auto has = [&](const char* word) { return type.contains(QLatin1String(word)); };
+    if (has("DATE") || has("TIMESTAMP")) return ColumnKind::DateTime;
+    if (has("BLOB") || has("RAW") || has("BINARY")) return ColumnKind::Blob;
+    if (has("CLOB") || has("LONG")) return ColumnKind::Memo;
+    if (has("CHAR") || has("TEXT") || has("STRING")) {
+        size = declaredWidth(type);
+        return ColumnKind::String;
+    }
+    if (has("NUM") || has("INT") || has("DEC") || has("FLOA") || has("REAL") || has("DOUB"))
+        return ColumnKind::Float;
+    return ColumnKind::Unknown;
+}
+
+ColumnKind kindOfValue(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return ColumnKind::Float;
+    case SQLITE_TEXT: {
+        CalendarTime t;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return parseDateTimeText(text, sqlite3_value_bytes(value), t) ? ColumnKind::DateTime : ColumnKind::String;
+    }
+    case SQLITE_BLOB:
+        return ColumnKind::Blob;
+    default:
+        return ColumnKind::Unknown;
+    }
+}
+
+Variant readValue(sqlite3_value* value, ColumnKind kind)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return {};
+    if (type == SQLITE_BLOB && kind != ColumnKind::String && kind != ColumnKind::Memo) {
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+        return QByteArray(data, sqlite3_value_bytes(value));
+    }
+    switch (kind) {
+    case ColumnKind::Float:
+        if (type == SQLITE_INTEGER) return double(sqlite3_value_int64(value));
+        if (type == SQLITE_FLOAT) return sqlite3_value_double(value);
+        return numberFromText(value);
+    case ColumnKind::DateTime:
+        if (type == SQLITE_TEXT) {
+            double days = 0;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (parseDateTimeText(text, sqlite3_value_bytes(value), days)) return DateTime{days};
+            return textFromAny(value);
+        }
+        return DateTime{sqlite3_value_double(value)};
+    case ColumnKind::Blob:
+        return textOf(value).toUtf8();
+    case ColumnKind::String:
+    case ColumnKind::Memo:
+    case ColumnKind::Unknown:
+        break;
+    }
+    return textFromAny(value);
+}
+
+} // namespace vdb::sqlite

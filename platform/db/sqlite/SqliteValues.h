@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../Driver.h"
+
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace vdb::sqlite {
+
+// Binds every parameter the statement names (names[i] is ?i+1) from the
+// caller's list, matched without regard to case. A name with no value
+// raises DatabaseError "No value for parameter 'NAME'".
+void bindParams(sqlite3_stmt* stmt, const QStringList& names, const ParamList& params);
+
+// Binds one value: an integral float as an integer, a date-time as the date
+// text, a Boolean as 1/0, an empty text or empty binary content as NULL.
+void bindValue(sqlite3_stmt* stmt, int index, const Variant& value);
+
+// Kind and text width of a declared column type (NUMBER, VARCHAR2(40), DATE,
+// CLOB, BLOB, ...); Unknown when there is no declared type.
+ColumnKind kindOfDeclaredType(const char* declaredType, int& size);
+
+// Kind of a computed column's value: numbers Float, text in the date layout
+// DateTime, other text String, binary Blob; Unknown for NULL.
+ColumnKind kindOfValue(sqlite3_value* value);
+
+// The value as the platform sees it for a column of the given kind. Numbers
+// come as doubles, dates as DateTime, an empty text as null.
+Variant readValue(sqlite3_value* value, ColumnKind kind);
+
+} // namespace vdb::sqlite
