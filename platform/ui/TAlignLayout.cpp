@@ -1,0 +1,75 @@
+#include "TAlignLayout.h"
+
+#include <memory>
+
+namespace {
+
+const char* const alignProperty = "vuiAlign";
+
+QList<QWidget*> alignedChildren(const QWidget* parent, TAlign align)
+{
+    QList<QWidget*> result;
+    for (QObject* child : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden() &&
+                                                      AlignOf(w) == align)
+            result.append(w);
+    return result;
+}
+
+} // namespace
+
+void SetAlign(QWidget* control, TAlign align)
+{
+    control->setProperty(alignProperty, static_cast<int>(align));
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    if (!parent->layout())
+        new TAlignLayout(parent);
+    parent->layout()->invalidate();
+}
+
+TAlign AlignOf(const QWidget* control)
+{
+    return static_cast<TAlign>(control->property(alignProperty).toInt());
+}
+
+TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
+    setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+void TAlignLayout::addItem(QLayoutItem* item)
+{
+    // Controls join by their Align, not as items.
+    std::unique_ptr<QLayoutItem> discarded(item);
+}
+
+void TAlignLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    QRect free = rect;
+    for (QWidget* w : alignedChildren(parent, alTop)) {
+        w->setGeometry(free.left(), free.top(), free.width(), w->height());
+        free.setTop(free.top() + w->height());
+    }
+    for (QWidget* w : alignedChildren(parent, alBottom)) {
+        w->setGeometry(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+        free.setBottom(free.bottom() - w->height());
+    }
+    for (QWidget* w : alignedChildren(parent, alLeft)) {
+        w->setGeometry(free.left(), free.top(), w->width(), free.height());
+        free.setLeft(free.left() + w->width());
+    }
+    for (QWidget* w : alignedChildren(parent, alRight)) {
+        w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), free.height());
+        free.setRight(free.right() - w->width());
+    }
+    for (QWidget* w : alignedChildren(parent, alClient))
+        w->setGeometry(free);
+}

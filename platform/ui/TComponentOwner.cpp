@@ -1,0 +1,104 @@
+#include "TComponentOwner.h"
+
+#include <QVariant>
+#include <algorithm>
+
+namespace {
+
+const char* const ownerProperty = "vuiOwner";
+
+void setOwnerProperty(QObject* component, TComponentOwner* owner)
+{
+    component->setProperty(ownerProperty, QVariant::fromValue(static_cast<void*>(owner)));
+}
+
+} // namespace
+
+TComponentOwner::~TComponentOwner()
+{
+    DestroyComponents();
+}
+
+void TComponentOwner::InsertComponent(QObject* component)
+{
+    if (!component || OwnerOf(component) == this)
+        return;
+    if (TComponentOwner* previous = OwnerOf(component))
+        previous->RemoveComponent(component);
+    Entry entry{component, component, {}};
+    entry.onDestroyed = QObject::connect(component, &QObject::destroyed,
+                                         [this, component] { forget(component); });
+    components_.push_back(std::move(entry));
+    setOwnerProperty(component, this);
+}
+
+void TComponentOwner::RemoveComponent(QObject* component)
+{
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [component](const Entry& e) { return e.component == component; });
+    if (it == components_.end())
+        return;
+    QObject::disconnect(it->onDestroyed);
+    if (it->alive)
+        setOwnerProperty(component, nullptr);
+    components_.erase(it);
+}
+
+int TComponentOwner::ComponentCount() const
+{
+    return static_cast<int>(components_.size());
+}
+
+QObject* TComponentOwner::Components(int index) const
+{
+    if (index < 0 || index >= ComponentCount())
+        return nullptr;
+    return components_[static_cast<size_t>(index)].component;
+}
+
+QObject* TComponentOwner::FindComponent(const QString& name) const
+{
+    for (const Entry& e : components_)
+        if (e.alive && e.component->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return e.component;
+    return nullptr;
+}
+
+void TComponentOwner::DestroyComponents()
+{
+    while (!components_.empty()) {
+        Entry last = std::move(components_.back());
+        components_.pop_back();
+        QObject::disconnect(last.onDestroyed);
+        delete last.alive.data();
+    }
+}
+
+void TComponentOwner::forget(QObject* component)
+{
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [component](const Entry& e) { return e.component == component; });
+    if (it != components_.end())
+        components_.erase(it);
+}
+
+TComponentOwner* OwnerOf(const QObject* component)
+{
+    if (!component)
+        return nullptr;
+    return static_cast<TComponentOwner*>(component->property(ownerProperty).value<void*>());
+}
+
+TComponentOwner* FindOwner(QObject* parent)
+{
+    for (QObject* o = parent; o; o = o->parent())
+        if (auto* owner = dynamic_cast<TComponentOwner*>(o))
+            return owner;
+    return nullptr;
+}
+
+void InsertIntoParentOwner(QObject* component)
+{
+    if (TComponentOwner* owner = FindOwner(component->parent()))
+        owner->InsertComponent(component);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UiTypes.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QString>
+
+class TPopupMenu;
+
+// A command of a popup menu. The caption "-" makes it a separator. Its
+// shortcut is looked up by the form that holds the focused control (see
+// TForm), not registered with Qt.
+class TMenuItem : public QAction {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+public:
+    // Appended to `menu`; owned by the owner of the menu (normally the form).
+    explicit TMenuItem(TPopupMenu* menu, const QString& name = {});
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    QKeySequence ShortCut() const { return shortCut_; }
+    void SetShortCut(const QKeySequence& shortCut);
+    // True when the item's shortcut is this key.
+    bool HasShortCut(QKeyCombination key) const;
+
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+    bool IsSeparator() const { return isSeparator(); }
+
+    TNotifyEvent OnClick;
+
+    // Runs the click handler bound now, when the item is enabled. Exceptions
+    // reach the caller; a click by the user goes through the guard.
+    void Click();
+
+private:
+    void updateText();
+    QString caption_;
+    QKeySequence shortCut_;
+};
+
+// The key as menus compare it: the keypad flag dropped and the keypad Enter
+// taken as Enter.
+QKeyCombination NormalizedKey(Qt::KeyboardModifiers modifiers, int key);

@@ -1,0 +1,7 @@
+#include "TModuleFormat.h"
+
+vdb::FormatSettings& ModuleFormatSettings()
+{
+    static vdb::FormatSettings settings;
+    return settings;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "FormatSettings.h"
+
+// The module's own date and number formats. Every date-to-text and
+// text-to-date conversion of the module uses them; the host's are never
+// touched (the UI layer is linked into each module on its own).
+vdb::FormatSettings& ModuleFormatSettings();

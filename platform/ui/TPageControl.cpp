@@ -1,0 +1,27 @@
+#include "TPageControl.h"
+
+#include "ControlEvents.h"
+#include "Guard.h"
+#include "TTabSheet.h"
+
+TPageControl::TPageControl(QWidget* parent, const QString& name) : QTabWidget(parent)
+{
+    setObjectName(name);
+    InsertIntoParentOwner(this);
+    Connect(this, &QTabWidget::currentChanged, [this] { CallEvent(OnChange, this); });
+}
+
+TTabSheet* TPageControl::Pages(int index) const
+{
+    return qobject_cast<TTabSheet*>(widget(index));
+}
+
+TTabSheet* TPageControl::ActivePage() const
+{
+    return qobject_cast<TTabSheet*>(currentWidget());
+}
+
+void TPageControl::SetActivePage(TTabSheet* page)
+{
+    setCurrentWidget(page);
+}

@@ -1,0 +1,45 @@
+#include "TSpeedButton.h"
+
+#include "ControlEvents.h"
+#include "Guard.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+TSpeedButton::TSpeedButton(QWidget* parent, const QString& name) : QToolButton(parent)
+{
+    setObjectName(name);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    InsertIntoParentOwner(this);
+    Connect(this, &QToolButton::clicked, [this] { Click(); });
+}
+
+void TSpeedButton::SetHint(const QString& hint)
+{
+    hint_ = hint;
+    setToolTip(showHint_ ? hint_ : QString());
+}
+
+void TSpeedButton::SetShowHint(bool show)
+{
+    showHint_ = show;
+    setToolTip(showHint_ ? hint_ : QString());
+}
+
+void TSpeedButton::SetGlyph(const QImage& glyph)
+{
+    glyph_ = glyph;
+    setIcon(glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph)));
+}
+
+void TSpeedButton::SetLayout(TButtonLayout layout)
+{
+    setToolButtonStyle(layout == blGlyphTop || layout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
+                                                                      : Qt::ToolButtonTextBesideIcon);
+}
+
+void TSpeedButton::Click()
+{
+    CallEvent(OnClick, this);
+}
