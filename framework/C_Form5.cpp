@@ -1,0 +1,72 @@
+#include "C_Form5.h"
+
+#include "TApplication.h"
+#include "TDBGrid.h"
+
+TF_Single_Form5::TF_Single_Form5(TComponentOwner* owner) : TF_Global_Form5(owner)
+{
+    setObjectName(QStringLiteral("F_Single_Form5"));
+    SetBorderStyle(bsSizeable);
+    SetBorderIcons(biSystemMenu | biMinimize);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+    KeyPreview = true;
+
+    B_Sair = new TSpeedButton(ToolBar1, QStringLiteral("B_Sair"));
+    B_Sair->setGeometry(1, 0, 65, 26);
+    B_Sair->SetCaption(QStringLiteral("&Sair"));
+    B_Sair->SetHint(QStringLiteral("Fechar a tela"));
+    B_Sair->SetShowHint(true);
+    B_Sair->SetFlat(true);
+    QFont bold = B_Sair->font();
+    bold.setBold(true);
+    B_Sair->setFont(bold);
+    B_Sair->setStyleSheet(QStringLiteral("color: navy"));
+    B_Sair->SetLayout(blGlyphTop);
+    B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
+
+    PopupMenu3 = new TPopupMenu(this, QStringLiteral("PopupMenu3"));
+    Sair1 = new TMenuItem(PopupMenu3, QStringLiteral("Sair1"));
+    Sair1->SetCaption(QStringLiteral("&Sair"));
+    Sair1->SetShortCut(QKeySequence(Qt::Key_Escape));
+    Sair1->OnClick = [this](QObject* sender) { Sair1Click(sender); };
+    SetPopupMenu(PopupMenu3);
+
+    OnCreate = [this](QObject* sender) { FormCreate(sender); };
+    OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+    OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
+}
+
+void TF_Single_Form5::B_SairClick(QObject* /*Sender*/)
+{
+    Close();
+}
+
+void TF_Single_Form5::Sair1Click(QObject* /*Sender*/)
+{
+    B_Sair->Click();
+}
+
+void TF_Single_Form5::FormCreate(QObject* /*Sender*/)
+{
+    Application().ProcessMessages();
+}
+
+void TF_Single_Form5::FormDestroy(QObject* /*Sender*/) {}
+
+void TF_Single_Form5::FormShow(QObject* /*Sender*/) {}
+
+void TF_Single_Form5::FormKeyPress(QObject* /*Sender*/, QChar& Key)
+{
+    if (Key != u'\r') return;
+    QWidget* focused = ActiveControl();
+    if (auto* grid = qobject_cast<TDBGrid*>(focused)) {
+        grid->SetSelectedIndex((grid->SelectedIndex() + 1) % std::max(1, grid->FieldCount()));
+        return;
+    }
+    if (focused && focused->inherits("TCustomMemo")) return;
+    Key = QChar(0);
+    SelectNext(focused, true, true);
+}

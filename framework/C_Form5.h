@@ -1,0 +1,31 @@
+#pragma once
+
+// A resizable single screen of the framework: a "&Sair" button on the tool
+// bar, Esc to leave, Enter to move between fields. Screens derive from it
+// and put their own buttons to the right of B_Sair.
+
+#include "C_Global_Form5.h"
+#include "TMenuItem.h"
+#include "TPopupMenu.h"
+#include "TSpeedButton.h"
+
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_Single_Form5(TComponentOwner* owner);
+
+    TSpeedButton* B_Sair;
+    TPopupMenu* PopupMenu3;
+    TMenuItem* Sair1;
+
+    // Descendants that handle the same event call these first.
+    virtual void B_SairClick(QObject* Sender);
+    virtual void Sair1Click(QObject* Sender);
+    virtual void FormCreate(QObject* Sender);
+    virtual void FormDestroy(QObject* Sender);
+    virtual void FormShow(QObject* Sender);
+    // Enter moves to the next control as Tab does; in a data grid it moves
+    // the selected column (from the last back to the first) and reaches the
+    // grid; in a multi-line text box it starts a new line.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key);
+};

@@ -1,0 +1,52 @@
+#include "C_Global_Form5.h"
+
+namespace {
+
+TPanel* whitePanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new TPanel(parent, name);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(Qt::white);
+    return panel;
+}
+
+} // namespace
+
+TF_Global_Form5::TF_Global_Form5(TComponentOwner* owner) : TForm(owner)
+{
+    setObjectName(QStringLiteral("F_Global_Form5"));
+    SetCaption(QStringLiteral("<Inserir um Título>"));
+    SetBorderStyle(bsSingle);
+    SetClientSize(398, 210);
+    SetColor(QColor(0xF0, 0xF0, 0xF0));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    SetPosition(poScreenCenter);
+
+    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->setFixedHeight(37);
+
+    Bevel_Panel = new TBevel(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->SetAlign(alBottom);
+    Bevel_Panel->setFixedHeight(3);
+    Bevel_Panel->SetShape(bsBottomLine);
+
+    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->SetAlign(alTop);
+    Panel_TopToolBar->setFixedHeight(5);
+
+    ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 5, width(), 30);
+    ToolBar1->SetButtonWidth(70);
+    ToolBar1->SetButtonHeight(26);
+    ToolBar1->SetColor(Qt::white);
+    ToolBar1->SetFlat(false);
+    SetAlign(ToolBar1, alTop);
+
+    Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedSize(1, 26);
+}

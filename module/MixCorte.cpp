@@ -1,0 +1,129 @@
+#include "MixCorte.h"
+
+#include "TApplication.h"
+#include "TModuleFormat.h"
+#include "TdxUnitsLoader.h"
+#include "data/U_Datamodule_Library.h"
+#include "data/U_VORTA.h"
+#include "errors/U_Erro.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool startedUp = false;
+
+// Takes the object out of its module-wide variable, then frees it.
+template <class T>
+void release(T*& variable)
+{
+    T* object = variable;
+    variable = nullptr;
+    delete object;
+}
+
+// Screens the host left open use the shared objects: they go first.
+void releaseOpenScreens()
+{
+    std::vector<QPointer<TForm>> screens;
+    for (int i = 0; i < Application().ComponentCount(); ++i) {
+        auto* form = qobject_cast<TForm*>(Application().Components(i));
+        if (form && form != F_Erro) screens.emplace_back(form);
+    }
+    for (const QPointer<TForm>& screen : screens) delete screen.data();
+}
+
+void releaseModuleObjects()
+{
+    release(F_Erro);
+    release(DataModule_Library);
+}
+
+int languageOf(const QStringList& params)
+{
+    bool ok = false;
+    const int language = vdb::paramValue(params, QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+} // namespace
+
+namespace mixcorte {
+
+void StartUp()
+{
+    if (!QCoreApplication::instance())
+        throw vdb::Exception(QStringLiteral("The host must create its Qt application object before it starts the module."));
+    TdxUnitsLoader::Instance().Initialize();
+    F_Erro = CreateForm<TF_Erro>(&Application());
+    DataModule_Library = new TDataModule_Library(&Application());
+    ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    DataModule_Library->Database1->Format = ModuleFormatSettings();
+    startedUp = true;
+}
+
+void ShutDown()
+{
+    if (!startedUp) return;
+    if (!TdxUnitsLoader::Instance().Finalized()) {
+        std::fprintf(stderr, "%s\n", dxNeedFinalizeMessage);
+        releaseModuleObjects();
+        dxFinalize();
+    }
+    // Nothing of the module may outlive its code: screens still open and
+    // the application object go now.
+    DestroyApplication();
+    startedUp = false;
+}
+
+} // namespace mixcorte
+
+extern "C" MIXCORTE_CALL void DBSync(std::uint32_t, vdb_handle handle, std::uint32_t)
+{
+    // A host that loaded the module before creating its Qt application
+    // object gets the start-up block now.
+    if (!startedUp) mixcorte::StartUp();
+    Application().CreateHandle();
+    Application().OnException = [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); };
+
+    vdb::TDatabase* database = DataModule_Library->Database1;
+    database->CloseDataSets();
+    database->Close();
+    database->SetHandle(handle);
+    QString params;
+    LerParametrosSessao(params);
+    database->SetHandle(nullptr);
+    database->Params = params.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    database->SetHandle(handle);
+
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(languageOf(database->Params));
+}
+
+extern "C" MIXCORTE_CALL void LibExit()
+{
+    // Screens still open would outlive the objects they use: close them and
+    // stop sending failures to the error dialog before it goes.
+    Application().OnException = nullptr;
+    releaseOpenScreens();
+    releaseModuleObjects();
+    dxFinalize();
+}
+
+namespace {
+
+// The module's start-up block and its counterpart at unload. Loading needs
+// the host's Qt application object.
+__attribute__((constructor)) void moduleLoaded()
+{
+    if (QCoreApplication::instance()) mixcorte::StartUp();
+}
+
+__attribute__((destructor)) void moduleUnloaded()
+{
+    mixcorte::ShutDown();
+}
+
+} // namespace
