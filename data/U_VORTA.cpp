@@ -98,10 +98,9 @@ double DataHoraServidor()
 
 bool RegistroAlterado(vdb::TQuery* query)
 {
-    if (query == nullptr || !query->Active()) return false;
+    // A record being inserted into an empty query is not "empty".
+    if (query == nullptr || !query->Active() || query->IsEmpty()) return false;
     const vdb::TDataSetState state = query->State();
-    // A record being inserted into an empty query still counts as a row.
-    if (state != vdb::TDataSetState::dsInsert && query->IsEmpty()) return false;
     for (int i = 0; i < query->FieldCount(); ++i)
         if (fieldChanged(*query->Fields(i), state, query->Format())) return true;
     return false;

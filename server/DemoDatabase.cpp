@@ -30,7 +30,7 @@ const QString roleName = QStringLiteral("VORTA_USER");
 
 // The schema in the order it is built; the demo data follows.
 const char* const schemaScripts[] = {
-    "10_schemas.sql", "20_tables.sql", "30_session.sql", "40_routines.sql", "50_error_messages.sql",
+    "10_schemas.sql", "20_tables.sql", "30_session.sql", "40_routines.sql", "50_error_messages.sql", "60_settings.sql",
 };
 const char* const demoDataScript = "demo_data.sql";
 
@@ -46,8 +46,9 @@ const KeySequence keySequences[] = {
     {"VORTA_PCP.SQ_MIX_CORTE_DERIVADO", "VORTA_PCP.MIX_CORTE_DERIVADO", "ID_MIX_CORTE_DERIVADO"},
 };
 
-// Files the engine keeps next to a database file.
-const char* const companionSuffixes[] = {"-wal", "-shm", "-journal"};
+// Files the engine keeps next to a database file: its journals, and the
+// sequences' own file with its journals.
+const char* const companionSuffixes[] = {"-wal", "-shm", "-journal", "-seq", "-seq-wal", "-seq-shm", "-seq-journal"};
 
 using Row = std::vector<vdb::Variant>;
 

@@ -1,0 +1,203 @@
+#include "Config.h"
+#include "DemoDatabase.h"
+
+#include "QuerySupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+// Sets or clears environment variables for one test and restores them after.
+class EnvironmentGuard {
+public:
+    ~EnvironmentGuard()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                qputenv(name.c_str(), *value);
+            else
+                qunsetenv(name.c_str());
+        }
+    }
+    void set(const char* name, const QString& value)
+    {
+        remember(name);
+        qputenv(name, value.toLocal8Bit());
+    }
+    void clear(const char* name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char* name)
+    {
+        if (saved_.count(name)) return;
+        saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+    }
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+constexpr QFileDevice::Permissions groupOrOtherAccess(
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther | QFileDevice::ExeOther);
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        configFile = folder.filePath(QStringLiteral("conf/mixcorte.conf"));
+        env.set("MIXCORTE_CONFIG", configFile);
+        for (const char* key : {"MIXCORTE_SERVER_NAME", "MIXCORTE_USER_NAME", "MIXCORTE_PASSWORD",
+                                "MIXCORTE_ROLE_PASSWORD"})
+            env.clear(key);
+    }
+
+    void writeFileValue(const QString& key, const QString& value)
+    {
+        QSettings settings(configFile, QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+
+    QTemporaryDir folder;
+    QString configFile;
+    EnvironmentGuard env;
+};
+
+struct PathCase {
+    const char* name;
+    bool explicitConfig;
+    bool xdgConfigHome;
+    const char* expectedUnderFolder;
+};
+
+class ConfigFilePath : public ConfigTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(ConfigFilePath, FollowsTheEnvironment)
+{
+    const PathCase& c = GetParam();
+    env.set("HOME", folder.filePath(QStringLiteral("home")));
+    if (c.explicitConfig)
+        env.set("MIXCORTE_CONFIG", folder.filePath(QStringLiteral("explicit.conf")));
+    else
+        env.clear("MIXCORTE_CONFIG");
+    if (c.xdgConfigHome)
+        env.set("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("xdg")));
+    else
+        env.clear("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(vdb::configFilePath(), folder.filePath(QString::fromLatin1(c.expectedUnderFolder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigFilePath,
+    ::testing::Values(PathCase{"explicit_file_wins", true, true, "explicit.conf"},
+                      PathCase{"xdg_config_home", false, true, "xdg/mixcorte/mixcorte.conf"},
+                      PathCase{"home_config_folder", false, false, "home/.config/mixcorte/mixcorte.conf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LookupCase {
+    const char* name;
+    const char* environment;   // nullptr: not set
+    const char* file;          // nullptr: not in the file
+    const char* expected;
+};
+
+class ConfigLookup : public ConfigTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(ConfigLookup, EnvironmentFirstThenFile)
+{
+    const LookupCase& c = GetParam();
+    if (c.environment) env.set("MIXCORTE_SERVER_NAME", QString::fromUtf8(c.environment));
+    if (c.file) writeFileValue(QStringLiteral("SERVER_NAME"), QString::fromUtf8(c.file));
+
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigLookup,
+                         ::testing::Values(LookupCase{"environment_only", "/srv/a.db", nullptr, "/srv/a.db"},
+                                           LookupCase{"file_only", nullptr, "/srv/b.db", "/srv/b.db"},
+                                           LookupCase{"environment_wins", "/srv/a.db", "/srv/b.db", "/srv/a.db"},
+                                           LookupCase{"nowhere", nullptr, nullptr, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigTest, StoredValueIsReadBackAndTheFileIsPrivate)
+{
+    vdb::setConfigValue(QStringLiteral("password"), QStringLiteral("s3gr3d0"));
+
+    EXPECT_EQ(vdb::configValue(QStringLiteral("PASSWORD")), QStringLiteral("s3gr3d0"));
+    const QFileDevice::Permissions file = QFileInfo(configFile).permissions();
+    EXPECT_TRUE(file.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(file & groupOrOtherAccess);
+    EXPECT_FALSE(QFileInfo(QFileInfo(configFile).absolutePath()).permissions() & groupOrOtherAccess);
+}
+
+TEST_F(ConfigTest, ExistingReadableFileIsMadePrivateWhenWritten)
+{
+    writeFileValue(QStringLiteral("SERVER_NAME"), QStringLiteral("/srv/a.db"));
+    QFile::setPermissions(configFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+
+    vdb::setConfigValue(QStringLiteral("ROLE_PASSWORD"), QStringLiteral("X"));
+
+    EXPECT_FALSE(QFileInfo(configFile).permissions() & groupOrOtherAccess);
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), QStringLiteral("/srv/a.db"));
+}
+
+TEST_F(ConfigTest, EnvironmentStillWinsAfterAValueIsStored)
+{
+    env.set("MIXCORTE_USER_NAME", QStringLiteral("DO_AMBIENTE"));
+    vdb::setConfigValue(QStringLiteral("USER_NAME"), QStringLiteral("DO_ARQUIVO"));
+    EXPECT_EQ(vdb::configValue(QStringLiteral("USER_NAME")), QStringLiteral("DO_AMBIENTE"));
+}
+
+TEST_F(ConfigTest, MissingCredentialsAreGeneratedStoredAndKept)
+{
+    const auto first = mixcorte::server::ensureCredentials();
+
+    EXPECT_FALSE(first.userName.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{29}$")).match(first.rolePassword).hasMatch())
+        << first.rolePassword.size();
+    EXPECT_GE(first.password.size(), 16);
+    EXPECT_EQ(vdb::configValue(QStringLiteral("PASSWORD")), first.password);
+    EXPECT_EQ(vdb::configValue(QStringLiteral("ROLE_PASSWORD")), first.rolePassword);
+
+    const auto second = mixcorte::server::ensureCredentials();
+    EXPECT_EQ(second.userName, first.userName);
+    EXPECT_EQ(second.password, first.password);
+    EXPECT_EQ(second.rolePassword, first.rolePassword);
+}
+
+TEST_F(ConfigTest, CredentialsGivenByTheEnvironmentAreNotWrittenToTheFile)
+{
+    env.set("MIXCORTE_PASSWORD", QStringLiteral("senha-do-ambiente"));
+
+    const auto credentials = mixcorte::server::ensureCredentials();
+
+    EXPECT_EQ(credentials.password, QStringLiteral("senha-do-ambiente"));
+    QFile file(configFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("senha-do-ambiente"));
+}
+
+TEST(RandomPassword, DrawsOnlyFromTheAlphabetAndVaries)
+{
+    const QString alphabet = QStringLiteral("AB12");
+    const QString first = mixcorte::server::randomPassword(29, alphabet);
+    ASSERT_EQ(first.size(), 29);
+    for (QChar c : first) EXPECT_TRUE(alphabet.contains(c)) << c.toLatin1();
+    // 4^29 possibilities: two equal draws mean the source is not random.
+    EXPECT_NE(mixcorte::server::randomPassword(29, alphabet), first);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// What the database itself refuses, and what it lets through, on a fresh
+// demo database.
+
+#include "ScratchDatabase.h"
+
+#include "QuerySupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+using vdb::Variant;
+
+class SchemaConstraints : public ::testing::Test {
+protected:
+    mixcorte::server::ScratchDatabase db;
+};
+
+struct RefusalCase {
+    const char* name;
+    const char* statement;
+    const char* engineText;
+};
+
+class Refusal : public SchemaConstraints, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, TheDatabaseRefusesTheRowAndKeepsWhatItHad)
+{
+    const QString error = databaseErrorOf([] { execSql({QString::fromUtf8(GetParam().statement)}); });
+    EXPECT_TRUE(error.contains(QLatin1String(GetParam().engineText))) << error.toStdString();
+}
+
+// Demo facts used below: mix 1 takes product 1 as origin and product 7 as
+// derived; products 1 to 31 and pallet models 1 to 6 exist.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    ::testing::Values(
+        RefusalCase{"origin_of_unknown_mix", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 99, 1)",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"origin_of_unknown_product", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, 999)",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"derived_of_unknown_mix",
+                    "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 99, 7, 0, 10, 0, NULL)",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"derived_on_unknown_pallet_model",
+                    "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 12, 0, 10, 1, 77)",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"product_still_in_a_mix", "DELETE FROM VORTA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"pallet_model_still_in_use", "DELETE FROM VORTA_PCP.MODELO_PALLET WHERE ID_MODELO_PALLET = 1",
+                    "FOREIGN KEY constraint failed"},
+        RefusalCase{"origin_product_twice_in_a_mix", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, 1)",
+                    "UNIQUE constraint failed"},
+        RefusalCase{"derived_product_twice_in_a_mix",
+                    "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 7, 0, 5, 0, NULL)",
+                    "UNIQUE constraint failed"},
+        RefusalCase{"mix_key_taken", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (1, 'OUTRA', 'B')",
+                    "UNIQUE constraint failed"},
+        RefusalCase{"product_code_taken",
+                    "INSERT INTO VORTA_VEN.PRODUTO VALUES (90, '1001', 'OUTRO TRASEIRO', 'CCO')",
+                    "UNIQUE constraint failed"},
+        RefusalCase{"mix_without_description", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (90, '', 'B')",
+                    "NOT NULL constraint failed"},
+        RefusalCase{"origin_without_product", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, NULL)",
+                    "NOT NULL constraint failed"},
+        RefusalCase{"text_as_percentage",
+                    "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 12, 0, 'dez', 0, NULL)",
+                    "CHECK constraint failed"},
+        RefusalCase{"text_as_mix_key", "UPDATE VORTA_PCP.MIX_CORTE SET ID_MIX_CORTE = 'A1' WHERE ID_MIX_CORTE = 3",
+                    "CHECK constraint failed"},
+        RefusalCase{"text_as_company_code", "INSERT INTO VORTA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES ('UM', 'X')",
+                    "CHECK constraint failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AcceptCase {
+    const char* name;
+    const char* statement;
+};
+
+class Acceptance : public SchemaConstraints, public ::testing::WithParamInterface<AcceptCase> {};
+
+TEST_P(Acceptance, TheDatabaseTakesTheRow)
+{
+    EXPECT_EQ(databaseErrorOf([] { execSql({QString::fromUtf8(GetParam().statement)}); }), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Acceptance,
+    ::testing::Values(
+        // Nothing stops a product from going in and coming out of one mix.
+        AcceptCase{"origin_product_also_derived", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, 7)"},
+        AcceptCase{"same_product_in_another_mix", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 3, 1)"},
+        AcceptCase{"number_written_as_text_digits", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES ('90', 'NOVO', 'B')"},
+        AcceptCase{"weighing_mode_outside_the_codes", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (90, 'NOVO', 'X')"},
+        AcceptCase{"derived_without_codes",
+                   "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 12, NULL, NULL, NULL, NULL)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+double linesOf(double mix)
+{
+    return selectValue("SELECT (SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_ORIGEM WHERE ID_MIX_CORTE = :M) + "
+                       "(SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO WHERE ID_MIX_CORTE = :M) FROM DUAL",
+                       {{"M", mix}})
+        .toFloat();
+}
+
+TEST_F(SchemaConstraints, DeletingAMixTakesItsLinesAlongAndNoOtherMixLines)
+{
+    const double otherMixLines = linesOf(3);
+    ASSERT_GT(linesOf(2), 0);
+
+    execSql({"delete from vorta_pcp.mix_corte", "where", "  id_mix_corte = :OLD_id_mix_corte"},
+            {{"OLD_id_mix_corte", 2.0}});
+
+    EXPECT_EQ(linesOf(2), 0);
+    EXPECT_EQ(linesOf(3), otherMixLines);
+}
+
+} // namespace
