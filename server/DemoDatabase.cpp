@@ -5,8 +5,8 @@
 #include "Driver.h"
 #include "Errors.h"
 #include "SqlScript.h"
+#include "sqlite/Catalogue.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -62,12 +62,6 @@ QString configuredOrGenerated(const QString& key, const std::function<QString()>
     return value;
 }
 
-QString passwordHash(const QString& salt, const QString& password)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
 std::vector<Row> readRows(vdb::Connection& connection, const QString& sql, const vdb::ParamList& params = {})
 {
     std::vector<Row> rows;
@@ -108,7 +102,7 @@ void storeAccount(vdb::Connection& connection, const QString& table, const QStri
                            .arg(table),
                        {{QStringLiteral("NAME"), name},
                         {QStringLiteral("SALT"), salt},
-                        {QStringLiteral("HASH"), passwordHash(salt, password)}});
+                        {QStringLiteral("HASH"), vdb::passwordHash(salt, password)}});
 }
 
 void createSecurity(vdb::Connection& connection, const Credentials& credentials)
