@@ -3,6 +3,8 @@
 #include "TApplication.h"
 #include "TDBGrid.h"
 
+#include <algorithm>
+
 TF_Single_Form5::TF_Single_Form5(TComponentOwner* owner) : TF_Global_Form5(owner)
 {
     setObjectName(QStringLiteral("F_Single_Form5"));
@@ -63,7 +65,7 @@ void TF_Single_Form5::FormKeyPress(QObject* /*Sender*/, QChar& Key)
     if (Key != u'\r') return;
     QWidget* focused = ActiveControl();
     if (auto* grid = qobject_cast<TDBGrid*>(focused)) {
-        grid->SetSelectedIndex((grid->SelectedIndex() + 1) % std::max(1, grid->FieldCount()));
+        grid->SetSelectedIndex((grid->SelectedIndex() + 1) % std::max(1, grid->ColumnCount()));
         return;
     }
     if (focused && focused->inherits("TCustomMemo")) return;
