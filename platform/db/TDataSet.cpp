@@ -15,20 +15,49 @@ using Status = TDataSet::TUpdateStatus;
 // One row as held in memory: its posted values and, while a cached change of
 // it is logged, the values it had when it was read.
 struct Record {
-    std::vector<Variant> values;
+    Variant* values = nullptr;   // one per field, in the dataset's row storage
     std::vector<Variant> original;
     Status status = Status::usUnmodified;
 
-    const std::vector<Variant>& asRead() const { return original.empty() ? values : original; }
+    const Variant& asRead(int index) const { return original.empty() ? values[index] : original[size_t(index)]; }
 };
-using RecordPtr = std::shared_ptr<Record>;
+
+// The records of one opening and their values, allocated in blocks so that
+// reading a large result costs no allocation per row. Bookmarks share the
+// storage: a record's address is never reused while a bookmark may hold it.
+class RowStorage {
+public:
+    explicit RowStorage(int width) : width_(width) {}
+
+    Record* add()
+    {
+        if (usedInBlock_ == blockRows_) {
+            // Small results stay small; large ones get ever larger blocks.
+            blockRows_ = records_.empty() ? 16 : std::min(blockRows_ * 2, 1024);
+            records_.push_back(std::make_unique<Record[]>(size_t(blockRows_)));
+            values_.push_back(std::make_unique<Variant[]>(size_t(blockRows_) * size_t(width_)));
+            usedInBlock_ = 0;
+        }
+        Record* record = records_.back().get() + usedInBlock_;
+        record->values = values_.back().get() + size_t(usedInBlock_) * size_t(width_);
+        ++usedInBlock_;
+        return record;
+    }
+
+private:
+    int width_;
+    int blockRows_ = 0;
+    std::vector<std::unique_ptr<Record[]>> records_;
+    std::vector<std::unique_ptr<Variant[]>> values_;
+    int usedInBlock_ = 0;
+};
 
 // A cached change. A deleted row remembers the row that followed it, so that
 // cancelling puts it back at its place.
 struct Change {
-    RecordPtr record;
+    Record* record;
     TUpdateKind kind;
-    RecordPtr next;
+    Record* next;
 };
 
 TFieldType fieldTypeOf(ColumnKind kind)
@@ -57,7 +86,8 @@ struct TDataSet::Impl {
     TDataSet* q;
     TDataSetState state = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields;
-    std::vector<RecordPtr> rows;
+    std::shared_ptr<RowStorage> storage;
+    std::vector<Record*> rows;
     int cur = -1;
     bool bof = true;
     bool eof = true;
@@ -107,12 +137,20 @@ struct TDataSet::Impl {
     }
 
     std::vector<Variant> nulls() const { return std::vector<Variant>(fields.size()); }
+    int width() const { return int(fields.size()); }
+    std::vector<Variant> valuesOf(const Record& r) const { return std::vector<Variant>(r.values, r.values + width()); }
+    std::vector<Variant> asReadOf(const Record& r) const { return r.original.empty() ? valuesOf(r) : r.original; }
+    void setValues(Record& r, const std::vector<Variant>& values) { std::copy(values.begin(), values.end(), r.values); }
+    bool sameValues(const Record& r, const std::vector<Variant>& values) const
+    {
+        return std::equal(values.begin(), values.end(), r.values);
+    }
 
     int indexOf(const Record* record) const
     {
-        if (cur >= 0 && rows[cur].get() == record) return cur;
+        if (cur >= 0 && rows[cur] == record) return cur;
         for (int i = 0; i < int(rows.size()); ++i) {
-            if (rows[i].get() == record) return i;
+            if (rows[i] == record) return i;
         }
         return -1;
     }
@@ -132,7 +170,7 @@ struct TDataSet::Impl {
     void writeThrough(TUpdateKind kind, const std::vector<Variant>& newValues, const std::vector<Variant>& oldValues);
     void postRecord();
     void deleteRecord();
-    void dropInserted(const RecordPtr& record);
+    void dropInserted(Record* record);
     void beginInsert(bool append);
     void scrollTo(int index, bool atBof, bool atEof);
     void closeRows();
@@ -165,12 +203,12 @@ void TDataSet::Impl::bindFields(const std::vector<ColumnInfo>& columns)
 
 void TDataSet::Impl::readRows(Cursor& cursor)
 {
-    const int width = int(fields.size());
+    storage = std::make_shared<RowStorage>(width());
+    const int columns = width();
     while (cursor.next()) {
-        auto record = std::make_shared<Record>();
-        record->values.reserve(width);
-        for (int i = 0; i < width; ++i) record->values.push_back(cursor.value(i));
-        rows.push_back(std::move(record));
+        Record* record = storage->add();
+        for (int i = 0; i < columns; ++i) record->values[i] = cursor.value(i);
+        rows.push_back(record);
     }
 }
 
@@ -184,34 +222,33 @@ void TDataSet::Impl::writeThrough(TUpdateKind kind, const std::vector<Variant>& 
 void TDataSet::Impl::postRecord()
 {
     if (state == TDataSetState::dsInsert) {
-        auto record = std::make_shared<Record>();
-        record->values = buffer;
+        if (!q->CachedUpdates) writeThrough(TUpdateKind::ukInsert, buffer, nulls());
+        Record* record = storage->add();
+        setValues(*record, buffer);
         if (q->CachedUpdates) {
             record->status = Status::usInserted;
             changes.push_back({record, TUpdateKind::ukInsert, nullptr});
-        } else {
-            writeThrough(TUpdateKind::ukInsert, record->values, nulls());
         }
         rows.insert(rows.begin() + insertPos, record);
         cur = insertPos;
     } else {
         Record& record = *rows[cur];
         if (!q->CachedUpdates) {
-            writeThrough(TUpdateKind::ukModify, buffer, record.values);
-        } else if (buffer != record.values && record.status == Status::usUnmodified) {
-            record.original = record.values;
+            writeThrough(TUpdateKind::ukModify, buffer, valuesOf(record));
+        } else if (!sameValues(record, buffer) && record.status == Status::usUnmodified) {
+            record.original = valuesOf(record);
             record.status = Status::usModified;
-            changes.push_back({rows[cur], TUpdateKind::ukModify, nullptr});
+            changes.push_back({&record, TUpdateKind::ukModify, nullptr});
         }
-        record.values = buffer;
+        setValues(record, buffer);
     }
     bof = eof = false;
 }
 
-void TDataSet::Impl::dropInserted(const RecordPtr& record)
+void TDataSet::Impl::dropInserted(Record* record)
 {
-    const int index = indexOf(record.get());
-    const RecordPtr next = index + 1 < int(rows.size()) ? rows[index + 1] : nullptr;
+    const int index = indexOf(record);
+    Record* next = index + 1 < int(rows.size()) ? rows[index + 1] : nullptr;
     for (Change& change : changes) {
         if (change.next == record) change.next = next;
     }
@@ -220,16 +257,16 @@ void TDataSet::Impl::dropInserted(const RecordPtr& record)
 
 void TDataSet::Impl::deleteRecord()
 {
-    const RecordPtr record = rows[cur];
+    Record* record = rows[cur];
     if (!q->CachedUpdates) {
-        writeThrough(TUpdateKind::ukDelete, record->values, record->asRead());
+        writeThrough(TUpdateKind::ukDelete, valuesOf(*record), asReadOf(*record));
     } else if (record->status == Status::usInserted) {
         dropInserted(record);
     } else {
         std::erase_if(changes, [&](const Change& c) { return c.record == record; });
-        if (record->original.empty()) record->original = record->values;
+        if (record->original.empty()) record->original = valuesOf(*record);
         record->status = Status::usDeleted;
-        const RecordPtr next = cur + 1 < int(rows.size()) ? rows[cur + 1] : nullptr;
+        Record* next = cur + 1 < int(rows.size()) ? rows[cur + 1] : nullptr;
         changes.push_back({record, TUpdateKind::ukDelete, next});
     }
     rows.erase(rows.begin() + cur);
@@ -277,6 +314,7 @@ void TDataSet::Impl::closeRows()
 {
     state = TDataSetState::dsInactive;
     rows.clear();
+    storage.reset();
     changes.clear();
     buffer.clear();
     bufferStart.clear();
@@ -306,6 +344,7 @@ void TDataSet::Open()
         d->readRows(*cursor);
     } catch (...) {
         d->rows.clear();
+        d->storage.reset();
         cursor.reset();
         CloseCursor();
         throw;
@@ -405,7 +444,7 @@ Variant TDataSet::FieldOldValue(int index) const
 {
     d->checkActive();
     if (d->state == TDataSetState::dsInsert || d->cur < 0) return Variant();
-    return d->rows[d->cur]->asRead()[index];
+    return d->rows[d->cur]->asRead(index);
 }
 
 bool TDataSet::FieldModified(int index) const
@@ -504,7 +543,7 @@ TBookmark TDataSet::GetBookmark() const
 {
     if (d->state != TDataSetState::dsBrowse && d->state != TDataSetState::dsEdit) return nullptr;
     if (d->cur < 0) return nullptr;
-    return d->rows[d->cur];
+    return TBookmark(d->storage, d->rows[d->cur]);
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
@@ -551,7 +590,7 @@ void TDataSet::Edit()
     }
     d->checkCanModify();
     fire(BeforeEdit, this);
-    d->buffer = d->rows[d->cur]->values;
+    d->buffer = d->valuesOf(*d->rows[d->cur]);
     d->bufferStart = d->buffer;
     d->modified = false;
     d->setState(TDataSetState::dsEdit);
@@ -628,8 +667,8 @@ void TDataSet::ApplyUpdates()
     const std::vector<Change> changes = d->changes;
     for (const Change& change : changes) {
         const Record& record = *change.record;
-        const std::vector<Variant> old = change.kind == TUpdateKind::ukInsert ? d->nulls() : record.asRead();
-        UpdateObject->Apply(this, change.kind, record.values, old);
+        const std::vector<Variant> old = change.kind == TUpdateKind::ukInsert ? d->nulls() : d->asReadOf(record);
+        UpdateObject->Apply(this, change.kind, d->valuesOf(record), old);
     }
 }
 
@@ -645,14 +684,14 @@ void TDataSet::CommitUpdates()
 void TDataSet::CancelUpdates()
 {
     Cancel();
-    const RecordPtr current = d->cur >= 0 ? d->rows[d->cur] : nullptr;
+    Record* current = d->cur >= 0 ? d->rows[d->cur] : nullptr;
     for (auto it = d->changes.rbegin(); it != d->changes.rend(); ++it) {
-        const RecordPtr& record = it->record;
+        Record* record = it->record;
         if (it->kind == TUpdateKind::ukInsert) {
             std::erase(d->rows, record);
             continue;
         }
-        record->values = record->asRead();
+        if (!record->original.empty()) d->setValues(*record, record->original);
         if (it->kind == TUpdateKind::ukDelete) {
             const auto at = it->next ? std::find(d->rows.begin(), d->rows.end(), it->next) : d->rows.end();
             d->rows.insert(at, record);
@@ -660,7 +699,7 @@ void TDataSet::CancelUpdates()
     }
     CommitUpdates();
     if (!Active()) return;
-    const int index = current ? d->indexOf(current.get()) : -1;
+    const int index = current ? d->indexOf(current) : -1;
     d->cur = index >= 0 ? index : std::min(std::max(d->cur, 0), int(d->rows.size()) - 1);
     d->bof = d->eof = d->empty();
     d->notify([](TDataSource* s) { s->NotifyDataSetChanged(); });
