@@ -43,7 +43,7 @@ void DispatchControlKey(QWidget* control, QKeyEvent* event, const TKeyEvent& onK
     base(event);
 }
 
-void DispatchFocusEvent(QWidget* control, const TNotifyEvent& event)
+void FireEvent(QWidget* control, const TNotifyEvent& event)
 {
     if (event)
         Guard(control, [&] { CallEvent(event, control); });

@@ -32,5 +32,6 @@ void DispatchControlKey(QWidget* control, QKeyEvent* event, const TKeyEvent& onK
                         const TKeyPressEvent& onKeyPress,
                         const std::function<void(QKeyEvent*)>& base);
 
-// OnEnter / OnExit of a control, through the guard.
-void DispatchFocusEvent(QWidget* control, const TNotifyEvent& event);
+// A notify event of a control (OnEnter, OnExit, OnDblClick), through the
+// guard with the control as sender.
+void FireEvent(QWidget* control, const TNotifyEvent& event);

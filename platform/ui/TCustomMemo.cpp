@@ -47,11 +47,11 @@ void TCustomMemo::keyPressEvent(QKeyEvent* event)
 void TCustomMemo::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    DispatchFocusEvent(this, OnEnter);
+    FireEvent(this, OnEnter);
 }
 
 void TCustomMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    DispatchFocusEvent(this, OnExit);
+    FireEvent(this, OnExit);
 }

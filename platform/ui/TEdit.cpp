@@ -19,11 +19,11 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    DispatchFocusEvent(this, OnEnter);
+    FireEvent(this, OnEnter);
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    DispatchFocusEvent(this, OnExit);
+    FireEvent(this, OnExit);
 }

@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "ControlEvents.h"
+#include "Errors.h"
 #include "Guard.h"
 #include "ModalDriver.h"
 #include "TKeyRouter.h"

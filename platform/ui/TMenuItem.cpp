@@ -34,9 +34,15 @@ bool TMenuItem::HasShortCut(QKeyCombination key) const
     return NormalizedKey(own.keyboardModifiers(), own.key()) == key;
 }
 
+void TMenuItem::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    setEnabled(enabled);
+}
+
 void TMenuItem::Click()
 {
-    if (isEnabled())
+    if (enabled_)
         CallEvent(OnClick, this);
 }
 

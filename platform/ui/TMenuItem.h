@@ -26,8 +26,10 @@ public:
     // True when the item's shortcut is this key.
     bool HasShortCut(QKeyCombination key) const;
 
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    // Qt counts a hidden action as disabled; a hidden item keeps its own
+    // enabled state and its shortcut keeps working.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
     bool Visible() const { return isVisible(); }
     void SetVisible(bool visible) { setVisible(visible); }
     bool IsSeparator() const { return isSeparator(); }
@@ -42,6 +44,7 @@ private:
     void updateText();
     QString caption_;
     QKeySequence shortCut_;
+    bool enabled_ = true;
 };
 
 // The key as menus compare it: the keypad flag dropped and the keypad Enter

@@ -4,6 +4,8 @@
 #include "TTranslationCatalog.h"
 #include "TsiLangDispatcher.h"
 
+#include <QVariant>
+
 namespace {
 
 // The property that holds `property` on a component without one of that
@@ -14,11 +16,10 @@ QByteArray resolvedProperty(const QObject* component, const QByteArray& property
     const QMetaObject* meta = component->metaObject();
     if (meta->indexOfProperty(property.constData()) >= 0)
         return property;
-    const std::initializer_list<const char*> fallbacks =
-        property == "Hint" ? std::initializer_list<const char*>{"toolTip"}
-                           : std::initializer_list<const char*>{"text", "title", "windowTitle"};
-    for (const char* candidate : fallbacks)
-        if (meta->indexOfProperty(candidate) >= 0)
+    static const QList<QByteArray> hintFallbacks{"toolTip"};
+    static const QList<QByteArray> captionFallbacks{"text", "title", "windowTitle"};
+    for (const QByteArray& candidate : property == "Hint" ? hintFallbacks : captionFallbacks)
+        if (meta->indexOfProperty(candidate.constData()) >= 0)
             return candidate;
     return property;
 }

@@ -1,0 +1,471 @@
+#include "TDBGrid.h"
+
+#include "ControlEvents.h"
+#include "Guard.h"
+#include "TDataSet.h"
+#include "TField.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <algorithm>
+
+using vdb::TDataSet;
+using vdb::TDataSetState;
+using vdb::TField;
+
+namespace {
+
+// The texts of the rows that are not the current one come from a copy read
+// while the dataset browses: the dataset offers its values for the current
+// record only. Reading moves the record, so it runs with the dataset's
+// scroll events set aside and its controls disabled, and puts the record
+// (Eof and Bof included) back where it was.
+class ScrollEventsSetAside {
+public:
+    explicit ScrollEventsSetAside(TDataSet* dataSet)
+        : dataSet_(dataSet),
+          before_(std::exchange(dataSet->BeforeScroll, {})),
+          after_(std::exchange(dataSet->AfterScroll, {}))
+    {
+        dataSet_->DisableControls();
+    }
+    ~ScrollEventsSetAside()
+    {
+        dataSet_->BeforeScroll = std::move(before_);
+        dataSet_->AfterScroll = std::move(after_);
+        dataSet_->EnableControls();
+    }
+    ScrollEventsSetAside(const ScrollEventsSetAside&) = delete;
+    ScrollEventsSetAside& operator=(const ScrollEventsSetAside&) = delete;
+
+private:
+    TDataSet* dataSet_;
+    vdb::TDataSetNotifyEvent before_;
+    vdb::TDataSetNotifyEvent after_;
+};
+
+bool isNumber(const TField* field)
+{
+    return field && field->DataType() == vdb::TFieldType::ftFloat;
+}
+
+int defaultCharacters(const TField* field)
+{
+    if (field->DisplayWidth > 0)
+        return field->DisplayWidth;
+    switch (field->DataType()) {
+    case vdb::TFieldType::ftString: return std::clamp(field->Size(), 4, 40);
+    case vdb::TFieldType::ftDateTime: return 18;
+    default: return 10;
+    }
+}
+
+} // namespace
+
+// The grid's rows and columns as Qt sees them.
+class TDBGridModel : public QAbstractTableModel {
+public:
+    explicit TDBGridModel(TDBGrid* grid) : grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        const TDataSet* ds = grid_->dataSet();
+        if (parent.isValid() || !ds || !ds->Active())
+            return 0;
+        return ds->RecordCount() + (ds->State() == TDataSetState::dsInsert ? 1 : 0);
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : grid_->ColumnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const TField* field = fieldAt(index.column());
+        if (!field)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return text(index.row(), field);
+        case Qt::EditRole: return index.row() == CurrentRow() ? field->AsString() : text(index.row(), field);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter | (isNumber(field) ? Qt::AlignRight : Qt::AlignLeft));
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal) {
+            const TColumn* column = grid_->Columns(section);
+            return column ? column->TitleCaption() : QString();
+        }
+        if (section != CurrentRow())
+            return QString();
+        return grid_->dataSet()->State() == TDataSetState::dsInsert ? QStringLiteral("*")
+                                                                     : QStringLiteral("\u25B6");
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const TColumn* column = grid_->Columns(index.column());
+        const TField* field = fieldAt(index.column());
+        if (!grid_->ReadOnly() && column && !column->ReadOnly() && field && !field->ReadOnly &&
+            !field->IsBlob())
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole)
+            return false;
+        return Guard(grid_, [&] {
+            TDataSet* ds = grid_->dataSet();
+            TField* field = fieldAt(index.column());
+            if (!ds || !field)
+                return;
+            if (index.row() != CurrentRow())
+                ds->SetRecNo(index.row() + 1);
+            field->SetAsString(value.toString());
+        });
+    }
+
+    // The row of the current record (of the record being inserted), -1
+    // when there is none.
+    int CurrentRow() const
+    {
+        const TDataSet* ds = grid_->dataSet();
+        if (!ds || !ds->Active())
+            return -1;
+        return ds->RecNo() - 1;
+    }
+
+    bool Reading() const { return reading_; }
+
+    // Rebuilds everything: columns (through `rebuild`) and the copy of the
+    // rows, which is read again only while the dataset browses.
+    template <class Fn>
+    void Reset(Fn rebuild)
+    {
+        beginResetModel();
+        rebuild();
+        TDataSet* ds = grid_->dataSet();
+        if (!ds || !ds->Active())
+            rows_.clear();
+        else if (ds->State() == TDataSetState::dsBrowse)
+            readRows(ds);
+        endResetModel();
+    }
+
+    void RowsChanged()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, std::max(rowCount() - 1, 0));
+    }
+
+    void TitlesChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(columnCount() - 1, 0)); }
+
+private:
+    TField* fieldAt(int column) const
+    {
+        const TColumn* c = grid_->Columns(column);
+        return c ? c->Field() : nullptr;
+    }
+
+    QString text(int row, const TField* field) const
+    {
+        const int current = CurrentRow();
+        if (row == current)
+            return field->DisplayText();
+        const bool inserting = grid_->dataSet()->State() == TDataSetState::dsInsert;
+        const size_t copied = static_cast<size_t>(inserting && row > current ? row - 1 : row);
+        const size_t column = static_cast<size_t>(field->Index());
+        if (copied >= rows_.size() || column >= rows_[copied].size())
+            return {};
+        return rows_[copied][column];
+    }
+
+    void readRows(TDataSet* ds)
+    {
+        rows_.clear();
+        reading_ = true;
+        {
+            ScrollEventsSetAside setAside(ds);
+            const int keep = ds->RecNo();
+            const bool eof = ds->Eof();
+            const bool bof = ds->Bof();
+            const int count = ds->RecordCount();
+            rows_.reserve(static_cast<size_t>(count));
+            for (int recNo = 1; recNo <= count; ++recNo) {
+                ds->SetRecNo(recNo);
+                std::vector<QString> texts;
+                texts.reserve(static_cast<size_t>(ds->FieldCount()));
+                for (int f = 0; f < ds->FieldCount(); ++f)
+                    texts.push_back(ds->Fields(f)->DisplayText());
+                rows_.push_back(std::move(texts));
+            }
+            if (keep > 0)
+                ds->SetRecNo(keep);
+            if (eof)
+                ds->Next();
+            if (bof)
+                ds->Prior();
+        }
+        reading_ = false;
+    }
+
+    TDBGrid* grid_;
+    std::vector<std::vector<QString>> rows_;
+    bool reading_ = false;
+};
+
+TDBGrid::TDBGrid(QWidget* parent, const QString& name)
+    : QTableView(parent), model_(std::make_unique<TDBGridModel>(this))
+{
+    setObjectName(name);
+    setModel(model_.get());
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setMinimumWidth(12);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    SetReadOnly(false);
+    InsertIntoParentOwner(this);
+    Connect(horizontalHeader(), &QHeaderView::sectionClicked,
+            [this](int section) { titleClicked(section); });
+}
+
+TDBGrid::~TDBGrid()
+{
+    if (vdb::TDataSource* source = DataSource())
+        source->RemoveLink(this);
+    setModel(nullptr);
+}
+
+void TDBGrid::SetDataSource(vdb::TDataSource* source)
+{
+    if (source == DataSource())
+        return;
+    if (DataSource())
+        DataSource()->RemoveLink(this);
+    if (source)
+        source->AddLink(this);
+    reload();
+}
+
+vdb::TDataSet* TDBGrid::dataSet() const
+{
+    const vdb::TDataSource* source = DataSource();
+    return source ? source->DataSet() : nullptr;
+}
+
+TColumn* TDBGrid::Columns(int index) const
+{
+    if (index < 0 || index >= ColumnCount())
+        return nullptr;
+    return columns_[static_cast<size_t>(index)].get();
+}
+
+TColumn* TDBGrid::AddColumn(const QString& fieldName)
+{
+    if (!handMadeColumns_) {
+        handMadeColumns_ = true;
+        columns_.clear();
+    }
+    auto made = std::make_unique<TColumn>(this, fieldName);
+    made->SetWidth(defaultWidth(made->Field(), fieldName));
+    TColumn* column = made.get();
+    model_->Reset([&] { columns_.push_back(std::move(made)); });
+    applyColumns();
+    followRecord();
+    return column;
+}
+
+void TDBGrid::ClearColumns()
+{
+    handMadeColumns_ = false;
+    reload();
+}
+
+TColumn* TDBGrid::ColumnByFieldName(const QString& fieldName) const
+{
+    for (const auto& column : columns_)
+        if (column->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return column.get();
+    return nullptr;
+}
+
+void TDBGrid::SetSelectedIndex(int index)
+{
+    if (index < 0 || index >= ColumnCount())
+        return;
+    selectedIndex_ = index;
+    followRecord();
+}
+
+vdb::TField* TDBGrid::SelectedField() const
+{
+    const TColumn* column = Columns(selectedIndex_);
+    return column ? column->Field() : nullptr;
+}
+
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}
+
+void TDBGrid::SetRowSelect(bool rowSelect)
+{
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TDBGrid::ColumnChanged(TColumn* column)
+{
+    if (column->Index() < 0)
+        return;   // not part of the grid yet
+    model_->TitlesChanged();
+    applyColumns();
+}
+
+int TDBGrid::defaultWidth(const TField* field, const QString& title) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int characters = field ? defaultCharacters(field) : 10;
+    return std::max(metrics.horizontalAdvance(title), metrics.averageCharWidth() * characters) + 8;
+}
+
+void TDBGrid::rebuildColumns()
+{
+    if (handMadeColumns_)
+        return;
+    columns_.clear();
+    const TDataSet* ds = dataSet();
+    if (!ds || !ds->Active())
+        return;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        const TField* field = ds->Fields(i);
+        auto column = std::make_unique<TColumn>(this, field->FieldName());
+        const QString title = field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel;
+        column->SetTitleCaption(title);
+        column->SetWidth(defaultWidth(field, title));
+        column->SetVisible(field->Visible);
+        columns_.push_back(std::move(column));
+    }
+}
+
+void TDBGrid::applyColumns()
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const TColumn* column = Columns(i);
+        setColumnHidden(i, !column->Visible());
+        setColumnWidth(i, column->Width());
+    }
+}
+
+void TDBGrid::reload()
+{
+    if (model_->Reading())
+        return;
+    model_->Reset([this] { rebuildColumns(); });
+    applyColumns();
+    followRecord();
+}
+
+void TDBGrid::followRecord()
+{
+    const int row = model_->CurrentRow();
+    if (row < 0 || ColumnCount() == 0)
+        return;
+    selectedIndex_ = std::clamp(selectedIndex_, 0, ColumnCount() - 1);
+    const QModelIndex target = model_->index(row, selectedIndex_);
+    if (target == currentIndex())
+        return;
+    following_ = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+    following_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_ || !current.isValid())
+        return;
+    selectedIndex_ = current.column();
+    if (current.row() != model_->CurrentRow())
+        Guard(this, [&] { dataSet()->SetRecNo(current.row() + 1); });
+    followRecord();
+}
+
+void TDBGrid::titleClicked(int section)
+{
+    if (TColumn* column = Columns(section))
+        CallEvent(OnTitleClick, column);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    DispatchControlKey(this, event, OnKeyDown, OnKeyPress,
+                       [this](QKeyEvent* e) { QTableView::keyPressEvent(e); });
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    FireEvent(this, OnDblClick);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    FireEvent(this, OnEnter);
+}
+
+void TDBGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    FireEvent(this, OnExit);
+}
+
+void TDBGrid::ActiveChanged()
+{
+    reload();
+}
+
+void TDBGrid::DataSetChanged()
+{
+    reload();
+}
+
+void TDBGrid::DataSetScrolled()
+{
+    model_->RowsChanged();
+    followRecord();
+}
+
+void TDBGrid::RecordChanged(vdb::TField*)
+{
+    model_->RowsChanged();
+}
+
+void TDBGrid::EditingChanged()
+{
+    model_->RowsChanged();
+}
+
+void TDBGrid::UpdateData()
+{
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == QAbstractItemView::EditingState && editor && viewport()->isAncestorOf(editor))
+        commitData(editor);
+}
