@@ -430,6 +430,16 @@ Variant TDataSet::FieldValue(int index) const
     return d->rows[d->cur]->values[index];
 }
 
+Variant TDataSet::FieldValueAt(int recNo, int index) const
+{
+    d->checkActive();
+    if (recNo < 1 || recNo > int(d->rows.size()))
+        throw DataSetError(QStringLiteral("Record number %1 out of range").arg(recNo));
+    if (index < 0 || index >= FieldCount()) throw DataSetError(QStringLiteral("Field index out of range: %1").arg(index));
+    if (d->state == TDataSetState::dsEdit && recNo - 1 == d->cur) return d->buffer[index];
+    return d->rows[recNo - 1]->values[index];
+}
+
 void TDataSet::SetFieldValue(int index, const Variant& v)
 {
     d->checkActive();

@@ -115,6 +115,10 @@ public:
 
     // --- used by TField ----------------------------------------------------
     Variant FieldValue(int index) const;
+    // The value of field `index` in row `recNo` (1 to RecordCount) without
+    // moving there, for grids that show every row; the row being edited
+    // shows its edits, a record being inserted is not counted.
+    Variant FieldValueAt(int recNo, int index) const;
     void SetFieldValue(int index, const Variant& v);
     Variant FieldOldValue(int index) const;
     bool FieldModified(int index) const;

@@ -124,7 +124,16 @@ bool TField::Modified() const
 
 QString TField::DisplayText() const
 {
-    const Variant v = Value();
+    return displayTextOf(Value());
+}
+
+QString TField::DisplayTextAt(int recNo) const
+{
+    return displayTextOf(dataSet_->FieldValueAt(recNo, index_));
+}
+
+QString TField::displayTextOf(const Variant& v) const
+{
     if (v.isNull()) return QString();
     const FormatSettings& fmt = format();
     switch (type_) {

@@ -61,11 +61,14 @@ public:
     // Text for display: DisplayFormat applied to floats, the dataset's date
     // format to date-times, null as empty.
     QString DisplayText() const;
+    // The same for row `recNo` of the dataset, without moving there.
+    QString DisplayTextAt(int recNo) const;
 
 private:
     friend class TDataSet;   // refreshes index, type and size when it reopens
     const FormatSettings& format() const;
     Variant coerced(const Variant& v) const;
+    QString displayTextOf(const Variant& v) const;
 
     TDataSet* dataSet_;
     int index_;

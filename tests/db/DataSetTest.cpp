@@ -412,6 +412,28 @@ TEST_F(DataSetTest, DisplayTextAppliesTheDisplayFormat)
     EXPECT_EQ(price->DisplayText(), QString());
 }
 
+TEST_F(DataSetTest, AnyRowIsReadWithoutMovingThere)
+{
+    auto q = items();
+    q->Next();
+    q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("DOIS"));
+    vdb::TField* price = q->FieldByName(QStringLiteral("PRICE"));
+    price->DisplayFormat = QStringLiteral("0.00");
+    EventLog events;
+    events.attach(*q);
+
+    QStringList seen;
+    for (int recNo = 1; recNo <= q->RecordCount(); ++recNo)
+        seen << q->FieldByName(QStringLiteral("NAME"))->DisplayTextAt(recNo) + u' ' + price->DisplayTextAt(recNo);
+    EXPECT_EQ(seen, (QStringList{"ONE 1.50", "DOIS 12.00", "THREE "}));
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_THROW(q->FieldValueAt(4, 0), vdb::DataSetError);
+    EXPECT_THROW(q->FieldValueAt(0, 0), vdb::DataSetError);
+    EXPECT_THROW(q->FieldValueAt(1, 5), vdb::DataSetError);
+}
+
 TEST_F(DataSetTest, FieldsKeepTheirSettingsAcrossAReopen)
 {
     auto q = items();
