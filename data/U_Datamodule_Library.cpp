@@ -1,6 +1,7 @@
 #include "U_Datamodule_Library.h"
 
 #include "Config.h"
+#include "Errors.h"
 #include "Guard.h"
 #include "TApplication.h"
 #include "TComponentOwner.h"

@@ -119,7 +119,7 @@ void TF_Erro::buildLayout()
     Fechar1->SetCaption(QStringLiteral("Fechar"));
     Fechar1->SetShortCut(QKeySequence(Qt::Key_Return));
     Fechar1->OnClick = [this](QObject* sender) { SpeedButton1Click(sender); };
-    SetPopupMenu(Memo1, PopupMenu1);
+    ::SetPopupMenu(Memo1, PopupMenu1);
 
     SetActiveControl(Memo1);
 }

@@ -1,5 +1,6 @@
 #include "MixCorte.h"
 
+#include "Errors.h"
 #include "TApplication.h"
 #include "TModuleFormat.h"
 #include "TdxUnitsLoader.h"
