@@ -1,5 +1,6 @@
 #include "TAlignLayout.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,27 +50,29 @@ void TAlignLayout::addItem(QLayoutItem* item)
 
 void TAlignLayout::setGeometry(const QRect& rect)
 {
+    // A control that does not fit gets no room rather than a negative size.
+    const auto room = [](int size) { return std::max(size, 0); };
     QLayout::setGeometry(rect);
     const QWidget* parent = parentWidget();
     if (!parent)
         return;
     QRect free = rect;
     for (QWidget* w : alignedChildren(parent, alTop)) {
-        w->setGeometry(free.left(), free.top(), free.width(), w->height());
+        w->setGeometry(free.left(), free.top(), room(free.width()), w->height());
         free.setTop(free.top() + w->height());
     }
     for (QWidget* w : alignedChildren(parent, alBottom)) {
-        w->setGeometry(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+        w->setGeometry(free.left(), free.bottom() + 1 - w->height(), room(free.width()), w->height());
         free.setBottom(free.bottom() - w->height());
     }
     for (QWidget* w : alignedChildren(parent, alLeft)) {
-        w->setGeometry(free.left(), free.top(), w->width(), free.height());
+        w->setGeometry(free.left(), free.top(), w->width(), room(free.height()));
         free.setLeft(free.left() + w->width());
     }
     for (QWidget* w : alignedChildren(parent, alRight)) {
-        w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), free.height());
+        w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), room(free.height()));
         free.setRight(free.right() - w->width());
     }
     for (QWidget* w : alignedChildren(parent, alClient))
-        w->setGeometry(free);
+        w->setGeometry(free.left(), free.top(), room(free.width()), room(free.height()));
 }

@@ -30,6 +30,7 @@ const QString unknownFailure = QStringLiteral("Erro desconhecido.");
 TApplication::TApplication()
 {
     current = this;
+    Title = QCoreApplication::applicationName();
     InstallKeyRouter();
 }
 

@@ -58,9 +58,20 @@ QObject* TComponentOwner::Components(int index) const
 
 QObject* TComponentOwner::FindComponent(const QString& name) const
 {
+    const auto sameName = [&name](const QObject* o) {
+        return o->objectName().compare(name, Qt::CaseInsensitive) == 0;
+    };
     for (const Entry& e : components_)
-        if (e.alive && e.component->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        if (e.alive && sameName(e.component))
             return e.component;
+    // Components that only have the owner as their Qt parent (the data
+    // engine's datasets and data sources) count as owned too.
+    if (const auto* self = dynamic_cast<const QObject*>(this)) {
+        const QList<QObject*> descendants = self->findChildren<QObject*>();
+        const auto found = std::find_if(descendants.begin(), descendants.end(), sameName);
+        if (found != descendants.end())
+            return *found;
+    }
     return nullptr;
 }
 

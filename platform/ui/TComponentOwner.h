@@ -25,8 +25,9 @@ public:
 
     int ComponentCount() const;
     QObject* Components(int index) const;
-    // An owned component by object name, without regard to case; nullptr
-    // when none.
+    // An owned component by object name, without regard to case, else a Qt
+    // descendant of an owner that is a QObject (datasets created with the
+    // form as their parent); nullptr when none.
     QObject* FindComponent(const QString& name) const;
 
 protected:

@@ -83,6 +83,17 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
+        // Painting asks for data: a failure here cannot be reported (the
+        // box would be painted over and asked again), so the cell is blank.
+        try {
+            return cellData(index, role);
+        } catch (...) {
+            return {};
+        }
+    }
+
+    QVariant cellData(const QModelIndex& index, int role) const
+    {
         const TField* field = fieldAt(index.column());
         if (!field)
             return {};

@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "Errors.h"
 #include "TBevel.h"
+#include "TDataModule.h"
 #include "TEdit.h"
 #include "TMenuItem.h"
 #include "TPanel.h"
@@ -109,6 +111,49 @@ TEST_F(ComponentTest, InsertingMovesAComponentToItsNewOwner)
     EXPECT_EQ(first.ComponentCount(), 0);
     EXPECT_EQ(form->ComponentCount(), 1);
     EXPECT_EQ(owned->Owner(), form.get());
+}
+
+TEST_F(ComponentTest, FindComponentAlsoFindsPlainChildrenOfTheOwner)
+{
+    auto* dataSet = new QObject(form.get());
+    dataSet->setObjectName(QStringLiteral("MainTable"));
+
+    EXPECT_EQ(form->FindComponent(QStringLiteral("maintable")), dataSet);
+}
+
+// A data module as the shared one is made: its creation handler fails, the
+// failure is shown, and the module is there all the same.
+class TSampleDataModule : public TDataModule {
+    Q_OBJECT
+public:
+    explicit TSampleDataModule(TComponentOwner* owner) : TDataModule(owner)
+    {
+        OnCreate = [](QObject*) { throw vdb::Exception(QStringLiteral("translation file unreadable")); };
+    }
+};
+
+TEST_F(ComponentTest, DataModuleCreationFailureIsShownAndTheModuleStays)
+{
+    MessageResponder responder;
+
+    auto* module = CreateForm<TSampleDataModule>(&Application());
+
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, QStringLiteral("translation file unreadable"));
+    EXPECT_EQ(module->Owner(), &Application());
+}
+
+TEST_F(ComponentTest, ApplicationWindowIsCreatedOnce)
+{
+    EXPECT_FALSE(Application().HandleAllocated());
+
+    Application().CreateHandle();
+    QWidget* window = Application().Handle();
+    Application().CreateHandle();
+
+    EXPECT_TRUE(Application().HandleAllocated());
+    EXPECT_EQ(Application().Handle(), window);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ComponentTest, ButtonClickRunsTheHandlerBoundNow)

@@ -57,6 +57,22 @@ TEST_F(FormTest, ShowModalReturnsTheResultAButtonSets)
     EXPECT_FALSE(form->IsModal());
 }
 
+TEST_F(FormTest, ModalStepRunsOnceTheFormIsActive)
+{
+    TForm form;
+    bool activated = false;
+    form.OnActivate = [&](QObject*) { activated = true; };
+    bool activeWhenStepRan = false;
+    ModalDriver::Enqueue([&](QWidget*) {
+        activeWhenStepRan = activated;
+        form.SetModalResult(mrOk);
+    });
+
+    form.ShowModal();
+
+    EXPECT_TRUE(activeWhenStepRan);
+}
+
 TEST_F(FormTest, ClosingAModalFormAnswersCancel)
 {
     TForm form;

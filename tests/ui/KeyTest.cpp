@@ -193,6 +193,20 @@ TEST_F(KeyTest, KeyPreviewKeyDownComesBeforeTheMenuAndMaySwallow)
     EXPECT_TRUE(clicked.empty());
 }
 
+TEST_F(KeyTest, KeyLeftUnusedByTheControlIsPreviewedOnce)
+{
+    // The edit leaves F3 unused, so Qt offers it to the panel and the form
+    // too; the form still sees the key once.
+    form->KeyPreview = true;
+    int previews = 0;
+    form->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) { previews += key == Qt::Key_F3; };
+    editOutside->setFocus();
+
+    QTest::keyClick(editOutside, Qt::Key_F3);
+
+    EXPECT_EQ(previews, 1);
+}
+
 TEST_F(KeyTest, KeyPressPreviewRunsOnlyWithKeyPreview)
 {
     int previews = 0;
