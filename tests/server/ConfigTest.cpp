@@ -82,6 +82,8 @@ struct PathCase {
     const char* expectedUnderFolder;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class ConfigFilePath : public ConfigTest, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(ConfigFilePath, FollowsTheEnvironment)
@@ -113,6 +115,8 @@ struct LookupCase {
     const char* file;          // nullptr: not in the file
     const char* expected;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigLookup : public ConfigTest, public ::testing::WithParamInterface<LookupCase> {};
 

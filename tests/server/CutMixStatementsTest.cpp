@@ -211,6 +211,8 @@ struct ReworkedListCase {
     std::vector<double> expectedCodes;
 };
 
+void PrintTo(const ReworkedListCase& c, std::ostream* os) { *os << c.name; }
+
 class ReworkedMixList : public CutMixStatements, public ::testing::WithParamInterface<ReworkedListCase> {};
 
 TEST_P(ReworkedMixList, SortAndFilterLinesAfterTheWrappedSelectRun)
@@ -396,6 +398,8 @@ struct LabelCase {
     std::vector<double> ids;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
 class LabelOptionList : public CutMixStatements, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(LabelOptionList, OffersNaoImprimirOnlyOutsideTheScaleMode)
@@ -429,6 +433,8 @@ struct SearchCase {
     const char* order;
     std::vector<const char*> descriptions;
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class ProductSearch : public CutMixStatements, public ::testing::WithParamInterface<SearchCase> {};
 

@@ -61,6 +61,8 @@ struct RuleCase {
     const char* violations;   // counts the rows that break the rule
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoRule : public DemoData, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(DemoRule, DemoMixesKeepTheCutMixRules)

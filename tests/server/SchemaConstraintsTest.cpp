@@ -23,6 +23,8 @@ struct RefusalCase {
     const char* engineText;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class Refusal : public SchemaConstraints, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusal, TheDatabaseRefusesTheRowAndKeepsWhatItHad)
@@ -77,6 +79,8 @@ struct AcceptCase {
     const char* name;
     const char* statement;
 };
+
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 
 class Acceptance : public SchemaConstraints, public ::testing::WithParamInterface<AcceptCase> {};
 

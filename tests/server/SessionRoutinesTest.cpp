@@ -60,6 +60,8 @@ struct RoleCase {
     bool accepted;
 };
 
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
+
 class RolePassword : public SessionRoutines, public ::testing::WithParamInterface<RoleCase> {};
 
 TEST_P(RolePassword, EnablingTheRoleChecksItsPassword)
@@ -83,6 +85,8 @@ struct LoginCase {
     std::function<QString()> password;
     bool accepted;
 };
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
 class UserLogin : public SessionRoutines, public ::testing::WithParamInterface<LoginCase> {};
 
@@ -127,6 +131,8 @@ struct PermissionCase {
     Variant insert, update, remove;
     double noInsert, noUpdate, noDelete;   // as the screens' statement reads them
 };
+
+void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
 
 class Permissions : public SessionRoutines, public ::testing::WithParamInterface<PermissionCase> {};
 
@@ -179,6 +185,8 @@ struct RawErrorCase {
     const char* engineText;  // what the raw message carries
     const char* firstLine;   // of the user's message
 };
+
+void PrintTo(const RawErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorWording : public SessionRoutines, public ::testing::WithParamInterface<RawErrorCase> {};
 
@@ -311,6 +319,8 @@ struct SequenceCase {
     const char* table;
     const char* key;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.sequence; }
 
 class KeySequences : public ::testing::TestWithParam<SequenceCase> {};
 

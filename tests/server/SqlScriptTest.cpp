@@ -14,6 +14,8 @@ struct SplitCase {
     QStringList statements;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitSqlScript : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitSqlScript, GivesTheStatementsInOrder)
