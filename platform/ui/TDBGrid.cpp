@@ -16,35 +16,6 @@ using vdb::TField;
 
 namespace {
 
-// The texts of the rows that are not the current one come from a copy read
-// while the dataset browses: the dataset offers its values for the current
-// record only. Reading moves the record, so it runs with the dataset's
-// scroll events set aside and its controls disabled, and puts the record
-// (Eof and Bof included) back where it was.
-class ScrollEventsSetAside {
-public:
-    explicit ScrollEventsSetAside(TDataSet* dataSet)
-        : dataSet_(dataSet),
-          before_(std::exchange(dataSet->BeforeScroll, {})),
-          after_(std::exchange(dataSet->AfterScroll, {}))
-    {
-        dataSet_->DisableControls();
-    }
-    ~ScrollEventsSetAside()
-    {
-        dataSet_->BeforeScroll = std::move(before_);
-        dataSet_->AfterScroll = std::move(after_);
-        dataSet_->EnableControls();
-    }
-    ScrollEventsSetAside(const ScrollEventsSetAside&) = delete;
-    ScrollEventsSetAside& operator=(const ScrollEventsSetAside&) = delete;
-
-private:
-    TDataSet* dataSet_;
-    vdb::TDataSetNotifyEvent before_;
-    vdb::TDataSetNotifyEvent after_;
-};
-
 bool isNumber(const TField* field)
 {
     return field && field->DataType() == vdb::TFieldType::ftFloat;
@@ -156,20 +127,12 @@ public:
         return ds->RecNo() - 1;
     }
 
-    bool Reading() const { return reading_; }
-
-    // Rebuilds everything: columns (through `rebuild`) and the copy of the
-    // rows, which is read again only while the dataset browses.
+    // Rebuilds everything; `rebuild` changes the columns meanwhile.
     template <class Fn>
     void Reset(Fn rebuild)
     {
         beginResetModel();
         rebuild();
-        TDataSet* ds = grid_->dataSet();
-        if (!ds || !ds->Active())
-            rows_.clear();
-        else if (ds->State() == TDataSetState::dsBrowse)
-            readRows(ds);
         endResetModel();
     }
 
@@ -189,51 +152,19 @@ private:
         return c ? c->Field() : nullptr;
     }
 
+    // The current row shows the record buffer (edits, a new record); the
+    // others are read where they stand. While inserting, the rows from the
+    // new record's place on move one down.
     QString text(int row, const TField* field) const
     {
         const int current = CurrentRow();
         if (row == current)
             return field->DisplayText();
         const bool inserting = grid_->dataSet()->State() == TDataSetState::dsInsert;
-        const size_t copied = static_cast<size_t>(inserting && row > current ? row - 1 : row);
-        const size_t column = static_cast<size_t>(field->Index());
-        if (copied >= rows_.size() || column >= rows_[copied].size())
-            return {};
-        return rows_[copied][column];
-    }
-
-    void readRows(TDataSet* ds)
-    {
-        rows_.clear();
-        reading_ = true;
-        {
-            ScrollEventsSetAside setAside(ds);
-            const int keep = ds->RecNo();
-            const bool eof = ds->Eof();
-            const bool bof = ds->Bof();
-            const int count = ds->RecordCount();
-            rows_.reserve(static_cast<size_t>(count));
-            for (int recNo = 1; recNo <= count; ++recNo) {
-                ds->SetRecNo(recNo);
-                std::vector<QString> texts;
-                texts.reserve(static_cast<size_t>(ds->FieldCount()));
-                for (int f = 0; f < ds->FieldCount(); ++f)
-                    texts.push_back(ds->Fields(f)->DisplayText());
-                rows_.push_back(std::move(texts));
-            }
-            if (keep > 0)
-                ds->SetRecNo(keep);
-            if (eof)
-                ds->Next();
-            if (bof)
-                ds->Prior();
-        }
-        reading_ = false;
+        return field->DisplayTextAt(inserting && row > current ? row : row + 1);
     }
 
     TDBGrid* grid_;
-    std::vector<std::vector<QString>> rows_;
-    bool reading_ = false;
 };
 
 TDBGrid::TDBGrid(QWidget* parent, const QString& name)
@@ -385,8 +316,6 @@ void TDBGrid::applyColumns()
 
 void TDBGrid::reload()
 {
-    if (model_->Reading())
-        return;
     model_->Reset([this] { rebuildColumns(); });
     applyColumns();
     followRecord();

@@ -126,7 +126,7 @@ TEST_F(DBGridTest, MovingTheRecordMovesTheSelection)
     EXPECT_EQ(grid->currentIndex().row(), 2);
 }
 
-TEST_F(DBGridTest, ReadingTheRowsLeavesTheDataSetAsItWas)
+TEST_F(DBGridTest, RefreshingTheGridLeavesTheDataSetAsItWas)
 {
     int scrolls = 0;
     query.AfterScroll = [&](vdb::TDataSet*) { ++scrolls; };
@@ -136,7 +136,7 @@ TEST_F(DBGridTest, ReadingTheRowsLeavesTheDataSetAsItWas)
     scrolls = 0;
 
     query.DisableControls();
-    query.EnableControls();   // the grid reads every row again
+    query.EnableControls();   // the grid shows every row again
 
     EXPECT_EQ(scrolls, 0);
     EXPECT_TRUE(query.Eof());
