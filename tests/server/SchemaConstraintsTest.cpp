@@ -121,4 +121,18 @@ TEST_F(SchemaConstraints, DeletingAMixTakesItsLinesAlongAndNoOtherMixLines)
     EXPECT_EQ(linesOf(3), otherMixLines);
 }
 
+// Read from the engine's own catalogue: a foreign key counts as indexed when
+// some index starts with its column.
+TEST_F(SchemaConstraints, EveryForeignKeyLeadsAnIndex)
+{
+    const auto foreignKeys = rowsOf(*openQuery(
+        {"SELECT T.NAME, F.\"from\", (SELECT COUNT(*) FROM PRAGMA_INDEX_LIST(T.NAME) I, PRAGMA_INDEX_INFO(I.NAME) C",
+         "                          WHERE C.SEQNO = 0 AND C.NAME = F.\"from\") INDEXES",
+         "FROM SQLITE_MASTER T, PRAGMA_FOREIGN_KEY_LIST(T.NAME) F WHERE T.TYPE = 'table'"}));
+
+    ASSERT_GE(foreignKeys.size(), 5u);
+    for (const Row& key : foreignKeys)
+        EXPECT_GE(key[2].toFloat(), 1) << key[0].toString().toStdString() << "." << key[1].toString().toStdString();
+}
+
 } // namespace
