@@ -41,8 +41,7 @@ QString paramValue(const QStringList& params, const QString& name)
         for (const QString& line : entry.split(lineBreak, Qt::SkipEmptyParts)) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
-            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-                return line.mid(eq + 1);
+            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
         }
     }
     return {};

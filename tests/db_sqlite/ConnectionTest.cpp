@@ -18,13 +18,16 @@ struct ParamCase {
 TEST(ParamValue, MatchesNamesWithoutRegardToCase)
 {
     const QStringList params{QStringLiteral("SERVER NAME=/tmp/a.db"), QStringLiteral("user name=vorta"),
-                             QStringLiteral("PASSWORD=a=b"), QStringLiteral("LANGUAGE=2\r"),
-                             QStringLiteral("EMPTY=")};
+        QStringLiteral("PASSWORD=a=b"), QStringLiteral("LANGUAGE=2\r"), QStringLiteral("EMPTY=")};
     const ParamCase cases[] = {
-        {"SERVER NAME", QStringLiteral("/tmp/a.db")}, {"server name", QStringLiteral("/tmp/a.db")},
-        {"USER NAME", QStringLiteral("vorta")},       {"password", QStringLiteral("a=b")},
-        {"Language", QStringLiteral("2")},            {"EMPTY", QString()},
-        {"MISSING", QString()},                        {"SERVER", QString()},
+        {"SERVER NAME", QStringLiteral("/tmp/a.db")},
+        {"server name", QStringLiteral("/tmp/a.db")},
+        {"USER NAME", QStringLiteral("vorta")},
+        {"password", QStringLiteral("a=b")},
+        {"Language", QStringLiteral("2")},
+        {"EMPTY", QString()},
+        {"MISSING", QString()},
+        {"SERVER", QString()},
     };
     for (const ParamCase& c : cases) EXPECT_EQ(paramValue(params, QLatin1String(c.name)), c.expected) << c.name;
 }
@@ -36,7 +39,7 @@ TEST(ParamValue, ReadsLinesOfOneText)
     EXPECT_EQ(paramValue(params, QStringLiteral("PASSWORD")), QStringLiteral("s"));
 }
 
-class ConnectionTest : public SqliteTest {};
+class ConnectionTest : public SqliteTest { };
 
 TEST_F(ConnectionTest, BothDriverNamesOpenTheEmbeddedEngineInAnyCase)
 {
@@ -60,23 +63,26 @@ TEST_F(ConnectionTest, CreatesTheFileAndTheCatalogueTables)
         EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), Variant(0))
             << table;
     EXPECT_EQ(errorOf(db(), QStringLiteral("insert into vdb$routine (name, kind, body) values ('X', 'TRIGGER', '1')")),
-              QStringLiteral("CHECK constraint failed: KIND IN ('FUNCTION','PROCEDURE')"));
+        QStringLiteral("CHECK constraint failed: KIND IN ('FUNCTION','PROCEDURE')"));
 }
 
 TEST(PasswordHash, IsLowerCaseHexSha256OfSaltAndPassword)
 {
     // SHA-256("abc"), the standard's own test vector.
     EXPECT_EQ(passwordHash(QStringLiteral("a"), QStringLiteral("bc")),
-              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-    EXPECT_NE(passwordHash(QStringLiteral("s1"), QStringLiteral("pw")), passwordHash(QStringLiteral("s2"), QStringLiteral("pw")));
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_NE(passwordHash(QStringLiteral("s1"), QStringLiteral("pw")),
+        passwordHash(QStringLiteral("s2"), QStringLiteral("pw")));
 }
 
 class SecurityTest : public SqliteTest {
 protected:
     void addAccount(const char* table, const QString& name, const QString& salt, const QString& password)
     {
-        db().execute(QStringLiteral("insert into \"%1\" (name, salt, password_hash) values (:n, :s, :h)").arg(QLatin1String(table)),
-                     {{QStringLiteral("n"), name}, {QStringLiteral("s"), salt}, {QStringLiteral("h"), passwordHash(salt, password)}});
+        db().execute(QStringLiteral("insert into \"%1\" (name, salt, password_hash) values (:n, :s, :h)")
+                         .arg(QLatin1String(table)),
+            {{QStringLiteral("n"), name}, {QStringLiteral("s"), salt},
+                {QStringLiteral("h"), passwordHash(salt, password)}});
     }
 };
 
@@ -95,12 +101,16 @@ TEST_F(SecurityTest, RecordedUsersMustGiveTheirPassword)
         const char* password;
         bool accepted;
     } const cases[] = {
-        {"VORTA", "Segredo1", true}, {"vorta", "Segredo1", true},  {"VORTA", "segredo1", false},
-        {"VORTA", "", false},        {"OUTRO", "Segredo1", false}, {"", "", false},
+        {"VORTA", "Segredo1", true},
+        {"vorta", "Segredo1", true},
+        {"VORTA", "segredo1", false},
+        {"VORTA", "", false},
+        {"OUTRO", "Segredo1", false},
+        {"", "", false},
     };
     for (const Case& c : cases) {
         const QStringList params{QStringLiteral("USER NAME=") + QLatin1String(c.user),
-                                 QStringLiteral("PASSWORD=") + QLatin1String(c.password)};
+            QStringLiteral("PASSWORD=") + QLatin1String(c.password)};
         if (c.accepted) {
             EXPECT_NO_THROW(connect(params)) << c.user << "/" << c.password;
             continue;
@@ -124,22 +134,25 @@ TEST_F(SecurityTest, SetRoleChecksThePassword)
     EXPECT_EQ(errorOf(db(), QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q2")), wrong);
     EXPECT_EQ(errorOf(db(), QStringLiteral("SET ROLE VORTA_USER")), wrong);
     EXPECT_EQ(errorOf(db(), QStringLiteral("SET ROLE OUTRO IDENTIFIED BY K9X2M4P7Q1")),
-              QStringLiteral("ORA-01979: missing or invalid password for role 'OUTRO'"));
-    EXPECT_FALSE(db().translate(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1")).contains(QLatin1String("K9X2")));
+        QStringLiteral("ORA-01979: missing or invalid password for role 'OUTRO'"));
+    EXPECT_FALSE(
+        db().translate(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1")).contains(QLatin1String("K9X2")));
 }
 
 TEST_F(ConnectionTest, ServerClockOffsetMovesSysdate)
 {
     const auto hoursAhead = [&] {
         return (scalar(db(), QStringLiteral("select sysdate from dual")).toDateTime().days
-                - scalar(db(), QStringLiteral("select to_date(:now, 'YYYY-MM-DD HH24:MI:SS') from dual"),
-                         {{QStringLiteral("now"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
-                      .toDateTime()
-                      .days)
+                   - scalar(db(), QStringLiteral("select to_date(:now, 'YYYY-MM-DD HH24:MI:SS') from dual"),
+                       {{QStringLiteral("now"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
+                         .toDateTime()
+                         .days)
             * 24.0;
     };
     EXPECT_NEAR(hoursAhead(), 0.0, 0.05);
-    db().execute(QStringLiteral("insert into vdb$setting (name, value) values ('SERVER_CLOCK_OFFSET_HOURS', '-5')"), {});
+    db().execute(
+        QStringLiteral("insert into vdb$setting (name, value) values ('SERVER_CLOCK_OFFSET_HOURS', '-5')"), {});
     EXPECT_NEAR(hoursAhead(), -5.0, 0.05);
     EXPECT_EQ(scalar(db(), QStringLiteral("select sysdate \"Data\" from dual")).kind(), Variant::Kind::DateTime);
 }
@@ -147,8 +160,9 @@ TEST_F(ConnectionTest, ServerClockOffsetMovesSysdate)
 TEST_F(ConnectionTest, TemporaryTablesAreCreatedPerConnection)
 {
     run({QStringLiteral("create schema vorta"),
-         QStringLiteral("insert into vdb$temp_table (name, columns) values ('VORTA.SESSAO', 'NOME VARCHAR2(30), VALOR NUMBER')"),
-         QStringLiteral("insert into vorta.sessao (nome, valor) values ('EMPRESA', 7)")});
+        QStringLiteral(
+            "insert into vdb$temp_table (name, columns) values ('VORTA.SESSAO', 'NOME VARCHAR2(30), VALOR NUMBER')"),
+        QStringLiteral("insert into vorta.sessao (nome, valor) values ('EMPRESA', 7)")});
     EXPECT_EQ(scalar(db(), QStringLiteral("select valor from vorta.sessao")), Variant(7));
     auto other = connect();
     EXPECT_EQ(scalar(*other, QStringLiteral("select count(*) from vorta.sessao")), Variant(0));
@@ -161,7 +175,7 @@ TEST_F(ConnectionTest, NewSchemaIsKnownToStatementsTranslatedBefore)
     const QString query = QStringLiteral("select count(*) from novo.tabela");
     EXPECT_NE(openErrorOf(db(), query), QString());
     run({QStringLiteral("create schema novo"), QStringLiteral("create table novo.tabela (id number)"),
-         QStringLiteral("insert into novo.tabela values (1)")});
+        QStringLiteral("insert into novo.tabela values (1)")});
     EXPECT_EQ(scalar(db(), query), Variant(1));
     // Another connection opened later reads the catalogue afresh.
     EXPECT_EQ(scalar(*connect(), query), Variant(1));

@@ -164,7 +164,7 @@ TEST_F(FunctionsTest, ToDateReadsOracleFormats)
     }
     EXPECT_EQ(eval("to_date(null, 'DD/MM/YYYY')"), Variant());
     EXPECT_EQ(eval("to_char(to_date('05/03/2024 07:08:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD/MM/YYYY HH24:MI')"),
-              Variant("05/03/2024 07:08"));
+        Variant("05/03/2024 07:08"));
 }
 
 TEST_F(FunctionsTest, InvalidDatesRaiseOracleErrors)
@@ -179,14 +179,16 @@ TEST_F(FunctionsTest, InvalidDatesRaiseOracleErrors)
         {"to_date('29/02/2023', 'DD/MM/YYYY')", "ORA-01839: date not valid for month specified"},
         {"to_date('01/13/2023', 'DD/MM/YYYY')", "ORA-01843: not a valid month"},
         {"to_date('abc', 'DD/MM/YYYY')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
-        {"to_date('%31/12/2023%', 'DD/MM/YYYY')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
-        {"to_date('31/12/2023 10:00', 'DD/MM/YYYY')", "ORA-01830: date format picture ends before converting entire input string"},
+        {"to_date('%31/12/2023%', 'DD/MM/YYYY')",
+            "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        {"to_date('31/12/2023 10:00', 'DD/MM/YYYY')",
+            "ORA-01830: date format picture ends before converting entire input string"},
         {"to_date('31/12/2023 25:00:00', 'DD/MM/YYYY HH24:MI:SS')", "ORA-01850: hour must be between 0 and 23"},
         {"to_date('31/12/2023', 'QQ/MM/YYYY')", "ORA-01821: date format not recognized"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(openErrorOf(db(), QStringLiteral("select %1 from dual").arg(QLatin1String(c.expression))),
-                  QString::fromUtf8(c.error))
+            QString::fromUtf8(c.error))
             << c.expression;
 }
 

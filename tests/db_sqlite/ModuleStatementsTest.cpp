@@ -11,12 +11,15 @@ protected:
     void SetUp() override
     {
         run({
-            QStringLiteral("CREATE SCHEMA VORTA"), QStringLiteral("CREATE SCHEMA VORTA_FIS"),
-            QStringLiteral("CREATE SCHEMA VORTA_VEN"), QStringLiteral("CREATE SCHEMA VORTA_PCP"),
+            QStringLiteral("CREATE SCHEMA VORTA"),
+            QStringLiteral("CREATE SCHEMA VORTA_FIS"),
+            QStringLiteral("CREATE SCHEMA VORTA_VEN"),
+            QStringLiteral("CREATE SCHEMA VORTA_PCP"),
             QStringLiteral("CREATE TABLE VORTA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(4) PRIMARY KEY, "
                            "RAZAO_SOCIAL VARCHAR2(60), LOGOTIPO BLOB)"),
-            QStringLiteral("CREATE TABLE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), DATA DATE, "
-                           "CHAVE NUMBER(12), ESPECIE VARCHAR2(40), DOCUMENTO VARCHAR2(40), DESCRICAO_ERRO VARCHAR2(4000))"),
+            QStringLiteral(
+                "CREATE TABLE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(4), DATA DATE, "
+                "CHAVE NUMBER(12), ESPECIE VARCHAR2(40), DOCUMENTO VARCHAR2(40), DESCRICAO_ERRO VARCHAR2(4000))"),
             QStringLiteral("CREATE TABLE VORTA_VEN.PRODUTO (SEQUENCIAL_PRODUTO NUMBER(10) PRIMARY KEY, "
                            "CODIGO_PRODUTO VARCHAR2(20), DESCRICAO VARCHAR2(100), TIPO_CLASSIFICACAO VARCHAR2(3))"),
             QStringLiteral("CREATE TABLE VORTA_PCP.MODELO_PALLET (ID_MODELO_PALLET NUMBER(10) PRIMARY KEY, "
@@ -24,7 +27,8 @@ protected:
             QStringLiteral("CREATE TABLE VORTA_PCP.MIX_CORTE (ID_MIX_CORTE NUMBER(10) PRIMARY KEY, "
                            "DESCRICAO VARCHAR2(100) NOT NULL, FORMA_PESAGEM CHAR(1))"),
             QStringLiteral("CREATE TABLE VORTA_PCP.MIX_CORTE_ORIGEM (ID_MIX_CORTE_ORIGEM NUMBER(10) PRIMARY KEY, "
-                           "ID_MIX_CORTE NUMBER(10) REFERENCES VORTA_PCP.MIX_CORTE (ID_MIX_CORTE), SEQUENCIAL_PRODUTO NUMBER(10))"),
+                           "ID_MIX_CORTE NUMBER(10) REFERENCES VORTA_PCP.MIX_CORTE (ID_MIX_CORTE), SEQUENCIAL_PRODUTO "
+                           "NUMBER(10))"),
             QStringLiteral("CREATE TABLE VORTA_PCP.MIX_CORTE_DERIVADO (ID_MIX_CORTE_DERIVADO NUMBER(10) PRIMARY KEY, "
                            "ID_MIX_CORTE NUMBER(10), SEQUENCIAL_PRODUTO NUMBER(10), REUTILIZA_ETIQUETA NUMBER(1), "
                            "PERCENTUAL_PESO_ENTRADA NUMBER(5,2), PALETIZAR NUMBER(1), ID_MODELO_PALLET NUMBER(10))"),
@@ -37,18 +41,23 @@ protected:
                            "'CODIGO_EMPRESA NUMBER, DATA DATE, ESPECIE VARCHAR2(40), DESCRICAO_ERRO VARCHAR2(4000)')"),
             QStringLiteral("CREATE SEQUENCE VORTA_PCP.SQ_MIX_CORTE START WITH 100"),
         });
-        routine("VORTA.PKG_VORTA.GET_EMPRESA", "FUNCTION", "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'EMPRESA')");
-        routine("VORTA.PKG_VORTA.GET_NO_INSERT", "FUNCTION", "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_INSERT')");
-        routine("VORTA.PKG_VORTA.GET_NO_UPDATE", "FUNCTION", "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_UPDATE')");
-        routine("VORTA.PKG_VORTA.GET_NO_DELETE", "FUNCTION", "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_DELETE')");
+        routine("VORTA.PKG_VORTA.GET_EMPRESA", "FUNCTION",
+            "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'EMPRESA')");
+        routine("VORTA.PKG_VORTA.GET_NO_INSERT", "FUNCTION",
+            "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_INSERT')");
+        routine("VORTA.PKG_VORTA.GET_NO_UPDATE", "FUNCTION",
+            "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_UPDATE')");
+        routine("VORTA.PKG_VORTA.GET_NO_DELETE", "FUNCTION",
+            "(SELECT E.N_VALUE FROM VORTA.ESTADO E WHERE E.NAME = 'NO_DELETE')");
         routine("VORTA.PKG_VORTA.SET_EMPRESA", "PROCEDURE",
-                "DELETE VORTA.ESTADO WHERE NAME = 'EMPRESA'; INSERT INTO VORTA.ESTADO (NAME, N_VALUE) VALUES ('EMPRESA', :1)");
+            "DELETE VORTA.ESTADO WHERE NAME = 'EMPRESA'; INSERT INTO VORTA.ESTADO (NAME, N_VALUE) VALUES ('EMPRESA', "
+            ":1)");
         routine("VORTA.SET_NLS_PARAMETERS", "PROCEDURE", "INSERT INTO VORTA.ESTADO (NAME, N_VALUE) VALUES ('NLS', 1)");
         routine("VORTA.PKG_ERRO.MENSAGEM_ERRO", "FUNCTION",
-                "NVL((SELECT MAX(M.MENSAGEM) FROM VORTA.MENSAGEM_ERRO M WHERE :1 LIKE M.PADRAO), :1)");
+            "NVL((SELECT MAX(M.MENSAGEM) FROM VORTA.MENSAGEM_ERRO M WHERE :1 LIKE M.PADRAO), :1)");
         routine("VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", "PROCEDURE",
-                "INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE, DESCRICAO_ERRO) "
-                "SELECT CODIGO_EMPRESA, DATA, ESPECIE, DESCRICAO_ERRO FROM VORTA_FIS.PENDENTE");
+            "INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE, DESCRICAO_ERRO) "
+            "SELECT CODIGO_EMPRESA, DATA, ESPECIE, DESCRICAO_ERRO FROM VORTA_FIS.PENDENTE");
         routine("VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "PROCEDURE", "DELETE VORTA_FIS.PENDENTE");
         run({
             QStringLiteral("INSERT INTO VORTA_FIS.EMPRESA VALUES (1, 'Frigorífico Ágil Ltda', x'424d00')"),
@@ -74,7 +83,7 @@ protected:
     void routine(const char* name, const char* kind, const char* body)
     {
         db().execute(QStringLiteral("INSERT INTO \"VDB$ROUTINE\" (NAME, KIND, BODY) VALUES (:N, :K, :B)"),
-                     {{QStringLiteral("N"), name}, {QStringLiteral("K"), kind}, {QStringLiteral("B"), QString::fromUtf8(body)}});
+            {{QStringLiteral("N"), name}, {QStringLiteral("K"), kind}, {QStringLiteral("B"), QString::fromUtf8(body)}});
     }
 
     static QString lines(std::initializer_list<const char*> parts)
@@ -88,16 +97,23 @@ protected:
 TEST_F(ModuleStatementsTest, SessionAndCompanyRoutines)
 {
     db().execute(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"), {});
-    db().execute(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 1.0}});
+    db().execute(
+        QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 1.0}});
     EXPECT_EQ(scalar(db(), QStringLiteral("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual")), Variant(1));
-    EXPECT_EQ(scalar(db(), QStringLiteral("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
-                     {{QStringLiteral("empresa"), 1.0}}),
-              Variant(QStringLiteral("Frigorífico Ágil Ltda")));
-    EXPECT_EQ(scalar(db(), lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"})),
-              Variant(QByteArray("BM\0", 3)));
-    db().execute(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 2.0}});
-    EXPECT_EQ(scalar(db(), lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"})),
-              Variant());
+    EXPECT_EQ(
+        scalar(db(), QStringLiteral("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
+            {{QStringLiteral("empresa"), 1.0}}),
+        Variant(QStringLiteral("Frigorífico Ágil Ltda")));
+    EXPECT_EQ(
+        scalar(db(),
+            lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"})),
+        Variant(QByteArray("BM\0", 3)));
+    db().execute(
+        QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 2.0}});
+    EXPECT_EQ(
+        scalar(db(),
+            lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"})),
+        Variant());
 }
 
 TEST_F(ModuleStatementsTest, PermissionFlags)
@@ -123,8 +139,8 @@ TEST_F(ModuleStatementsTest, SequenceAndServerClock)
 TEST_F(ModuleStatementsTest, SessionParametersAreReadOnce)
 {
     run({QStringLiteral("insert into vorta.vorta_session values ('*BDE*LANGUAGE', '2', 2)"),
-         QStringLiteral("insert into vorta.vorta_session values ('*BDE*SERVER NAME', 'demo', 1)"),
-         QStringLiteral("insert into vorta.vorta_session values ('*bde*X', 'x', 0)")});
+        QStringLiteral("insert into vorta.vorta_session values ('*BDE*SERVER NAME', 'demo', 1)"),
+        QStringLiteral("insert into vorta.vorta_session values ('*bde*X', 'x', 0)")});
     const QString read = QStringLiteral("select * from vorta.vorta_session where name like '*BDE*%' order by n_value");
     EXPECT_EQ(rows(db(), read), (Rows{{"*BDE*SERVER NAME", "demo", 1}, {"*BDE*LANGUAGE", "2", 2}}));
     EXPECT_EQ(db().execute(QStringLiteral("delete vorta.vorta_session where name like '*BDE*%'"), {}), 2);
@@ -134,15 +150,17 @@ TEST_F(ModuleStatementsTest, SessionParametersAreReadOnce)
 TEST_F(ModuleStatementsTest, ErrorWordingAndAccountingBlocks)
 {
     run({QStringLiteral("INSERT INTO VORTA.MENSAGEM_ERRO VALUES ('%UNIQUE constraint failed%', 'Registro duplicado.')"),
-         QStringLiteral("INSERT INTO VORTA_FIS.PENDENTE VALUES (1, '2024-01-02 00:00:00', 'NF', 'CTB_ONLINE: conta')"),
-         QStringLiteral("INSERT INTO VORTA_FIS.PENDENTE VALUES (1, '2024-01-01 00:00:00', 'NF', 'outra')")});
+        QStringLiteral("INSERT INTO VORTA_FIS.PENDENTE VALUES (1, '2024-01-02 00:00:00', 'NF', 'CTB_ONLINE: conta')"),
+        QStringLiteral("INSERT INTO VORTA_FIS.PENDENTE VALUES (1, '2024-01-01 00:00:00', 'NF', 'outra')")});
     const QString wording = QStringLiteral("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual");
-    EXPECT_EQ(scalar(db(), wording, {{QStringLiteral("1"), "UNIQUE constraint failed: X.Y"}}), Variant("Registro duplicado."));
-    EXPECT_EQ(scalar(db(), wording, {{QStringLiteral("1"), "Sequence X não existe!"}}), Variant(QStringLiteral("Sequence X não existe!")));
+    EXPECT_EQ(scalar(db(), wording, {{QStringLiteral("1"), "UNIQUE constraint failed: X.Y"}}),
+        Variant("Registro duplicado."));
+    EXPECT_EQ(scalar(db(), wording, {{QStringLiteral("1"), "Sequence X não existe!"}}),
+        Variant(QStringLiteral("Sequence X não existe!")));
 
     db().execute(QStringLiteral("BEGIN  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"), {});
     const QString report = lines({"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
-                                  "  from vorta_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie", " "});
+        "  from vorta_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie", " "});
     const Rows listed = rows(db(), report);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0][6], Variant("outra"));
@@ -151,69 +169,75 @@ TEST_F(ModuleStatementsTest, ErrorWordingAndAccountingBlocks)
 
     db().execute(QStringLiteral("BEGIN  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  "
                                 "DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"),
-                 {});
+        {});
     EXPECT_TRUE(rows(db(), report).empty());
     EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from vorta_fis.pendente")), Variant(0));
 }
 
 TEST_F(ModuleStatementsTest, MixListWithItsSortingAndFilterParts)
 {
-    const QString base = lines({"SELECT TMP.ID_MIX_CORTE, TMP.DESCRICAO, TMP.FORMA_PESAGEM, TMP.DESCRICAO_FORMA_PESAGEM",
-                                "FROM (SELECT P.ID_MIX_CORTE, P.DESCRICAO,", "P.FORMA_PESAGEM,", "CASE P.FORMA_PESAGEM",
-                                "WHEN 'B' THEN 'Balança'", "WHEN 'V' THEN 'Virtual na Saída'",
-                                "WHEN 'T' THEN 'Totalmente Virtual'", "ELSE NULL", "END DESCRICAO_FORMA_PESAGEM",
-                                "FROM VORTA_PCP.MIX_CORTE P", "ORDER BY P.ID_MIX_CORTE) TMP", ""});
-    EXPECT_EQ(rows(db(), base), (Rows{{1, "DESOSSA TRASEIRO", "V", QStringLiteral("Virtual na Saída")},
-                                      {2, "DESOSSA DIANTEIRO", "B", QStringLiteral("Balança")},
-                                      {3, "ANTIGO", "Z", Variant()}}));
-    const QString sorted = base + lines({"", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""});
+    const QString base
+        = lines({"SELECT TMP.ID_MIX_CORTE, TMP.DESCRICAO, TMP.FORMA_PESAGEM, TMP.DESCRICAO_FORMA_PESAGEM",
+            "FROM (SELECT P.ID_MIX_CORTE, P.DESCRICAO,", "P.FORMA_PESAGEM,", "CASE P.FORMA_PESAGEM",
+            "WHEN 'B' THEN 'Balança'", "WHEN 'V' THEN 'Virtual na Saída'", "WHEN 'T' THEN 'Totalmente Virtual'",
+            "ELSE NULL", "END DESCRICAO_FORMA_PESAGEM", "FROM VORTA_PCP.MIX_CORTE P", "ORDER BY P.ID_MIX_CORTE) TMP",
+            ""});
+    EXPECT_EQ(rows(db(), base),
+        (Rows{{1, "DESOSSA TRASEIRO", "V", QStringLiteral("Virtual na Saída")},
+            {2, "DESOSSA DIANTEIRO", "B", QStringLiteral("Balança")}, {3, "ANTIGO", "Z", Variant()}}));
+    const QString sorted
+        = base + lines({"", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""});
     EXPECT_EQ(rows(db(), sorted).front().front(), Variant(3));
-    const QString filtered = base + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"DESCRICAO\" LIKE '%DESOSSA%' ",
-                                           "OR  \"ID_MIX_CORTE\" = 3", "/* Clausula ORDER BY */", "ORDER BY \"ID_MIX_CORTE\" DESC"});
+    const QString filtered = base
+        + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"DESCRICAO\" LIKE '%DESOSSA%' ", "OR  \"ID_MIX_CORTE\" = 3",
+            "/* Clausula ORDER BY */", "ORDER BY \"ID_MIX_CORTE\" DESC"});
     EXPECT_EQ(rows(db(), filtered).size(), 3u);
-    const QString trial = base + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"DESCRICAO\" LIKE '%desossa%' ", "AND 1 = 0"});
+    const QString trial
+        = base + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"DESCRICAO\" LIKE '%desossa%' ", "AND 1 = 0"});
     EXPECT_TRUE(rows(db(), trial).empty());
     // A number field filtered with a text that is no literal fails the trial.
-    const QString invalid = base + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"ID_MIX_CORTE\" LIKE %5% ", "AND 1 = 0"});
+    const QString invalid
+        = base + lines({"", "/* Clausula WHERE */", "WHERE ", "  \"ID_MIX_CORTE\" LIKE %5% ", "AND 1 = 0"});
     EXPECT_NE(openErrorOf(db(), invalid), QString());
 }
 
 TEST_F(ModuleStatementsTest, MixRowWrites)
 {
     const ParamList mix = {{QStringLiteral("ID_MIX_CORTE"), 4.0}, {QStringLiteral("DESCRICAO"), "NOVO"},
-                           {QStringLiteral("FORMA_PESAGEM"), "B"}, {QStringLiteral("OLD_ID_MIX_CORTE"), 4.0}};
-    EXPECT_EQ(db().execute(lines({"INSERT INTO VORTA_PCP.MIX_CORTE", "  (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM)", "VALUES",
-                                  "  (:ID_MIX_CORTE, :DESCRICAO, :FORMA_PESAGEM)"}),
-                           mix),
-              1);
+        {QStringLiteral("FORMA_PESAGEM"), "B"}, {QStringLiteral("OLD_ID_MIX_CORTE"), 4.0}};
+    EXPECT_EQ(db().execute(lines({"INSERT INTO VORTA_PCP.MIX_CORTE", "  (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM)",
+                               "VALUES", "  (:ID_MIX_CORTE, :DESCRICAO, :FORMA_PESAGEM)"}),
+                  mix),
+        1);
     ParamList changed = mix;
     changed[0].value = 5.0;
     changed[2].value = "T";
     EXPECT_EQ(db().execute(lines({"UPDATE VORTA_PCP.MIX_CORTE", "SET", "  ID_MIX_CORTE = :ID_MIX_CORTE,",
-                                  "  DESCRICAO = :DESCRICAO,", "  FORMA_PESAGEM = :FORMA_PESAGEM", "WHERE",
-                                  "  ID_MIX_CORTE = :OLD_ID_MIX_CORTE"}),
-                           changed),
-              1);
-    EXPECT_EQ(scalar(db(), QStringLiteral("select forma_pesagem from vorta_pcp.mix_corte where id_mix_corte = 5")), Variant("T"));
+                               "  DESCRICAO = :DESCRICAO,", "  FORMA_PESAGEM = :FORMA_PESAGEM", "WHERE",
+                               "  ID_MIX_CORTE = :OLD_ID_MIX_CORTE"}),
+                  changed),
+        1);
+    EXPECT_EQ(scalar(db(), QStringLiteral("select forma_pesagem from vorta_pcp.mix_corte where id_mix_corte = 5")),
+        Variant("T"));
     EXPECT_EQ(db().execute(lines({"delete from vorta_pcp.mix_corte", "where", "  id_mix_corte = :OLD_id_mix_corte"}),
-                           {{QStringLiteral("old_ID_MIX_CORTE"), 5.0}}),
-              1);
+                  {{QStringLiteral("old_ID_MIX_CORTE"), 5.0}}),
+        1);
     EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from vorta_pcp.mix_corte")), Variant(3));
 }
 
 TEST_F(ModuleStatementsTest, OriginRowsReadAndWritten)
 {
-    const QString read = lines({"select m.id_mix_corte_origem,", "       m.id_mix_corte,", "       m.sequencial_produto,",
-                                "       p.codigo_produto,", "       p.descricao descricao_produto",
-                                "  from vorta_pcp.mix_corte_origem m,", "       vorta_ven.produto p",
-                                " where p.sequencial_produto = m.sequencial_produto", "   and m.id_mix_corte = :id_mix_corte",
-                                " order by p.codigo_produto"});
+    const QString read
+        = lines({"select m.id_mix_corte_origem,", "       m.id_mix_corte,", "       m.sequencial_produto,",
+            "       p.codigo_produto,", "       p.descricao descricao_produto", "  from vorta_pcp.mix_corte_origem m,",
+            "       vorta_ven.produto p", " where p.sequencial_produto = m.sequencial_produto",
+            "   and m.id_mix_corte = :id_mix_corte", " order by p.codigo_produto"});
     const ParamList mix1 = {{QStringLiteral("id_mix_corte"), 1.0}};
     db().execute(lines({"insert into vorta_pcp.mix_corte_origem", "  (id_mix_corte_origem,", "   id_mix_corte,",
-                        "   sequencial_produto)", "values", "  (:id_mix_corte_origem,", "   :id_mix_corte,",
-                        "   :sequencial_produto)"}),
-                 {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
-                  {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}});
+                     "   sequencial_produto)", "values", "  (:id_mix_corte_origem,", "   :id_mix_corte,",
+                     "   :sequencial_produto)"}),
+        {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
+            {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}});
     // A line whose product is gone is not listed.
     run({QStringLiteral("insert into vorta_pcp.mix_corte_origem values (12, 1, 99)")});
     EXPECT_EQ(rows(db(), read, mix1), (Rows{{10, 1, 1, "1001", "TRASEIRO BOI"}, {11, 1, 2, "1002", "DIANTEIRO BOI"}}));
@@ -221,62 +245,64 @@ TEST_F(ModuleStatementsTest, OriginRowsReadAndWritten)
     EXPECT_EQ(columns[4].name, QStringLiteral("DESCRICAO_PRODUTO"));
     EXPECT_EQ(columns[4].size, 100);
     db().execute(lines({"update vorta_pcp.mix_corte_origem", "   set id_mix_corte_origem = :id_mix_corte_origem,",
-                        "       id_mix_corte        = :id_mix_corte,", "       sequencial_produto  = :sequencial_produto",
-                        " where id_mix_corte_origem = :old_id_mix_corte_origem"}),
-                 {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 2.0},
-                  {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}, {QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 11.0}});
+                     "       id_mix_corte        = :id_mix_corte,", "       sequencial_produto  = :sequencial_produto",
+                     " where id_mix_corte_origem = :old_id_mix_corte_origem"}),
+        {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 2.0},
+            {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}, {QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 11.0}});
     db().execute(lines({"delete vorta_pcp.mix_corte_origem", " where id_mix_corte_origem = :old_id_mix_corte_origem"}),
-                 {{QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 10.0}});
+        {{QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 10.0}});
     EXPECT_TRUE(rows(db(), read, mix1).empty());
     EXPECT_EQ(rows(db(), read, {{QStringLiteral("id_mix_corte"), 2.0}}).size(), 1u);
 }
 
 TEST_F(ModuleStatementsTest, DerivedRowsWithTheOuterJoinOnPalletModels)
 {
-    const QString read = lines({"select m.id_mix_corte_derivado,", "       m.id_mix_corte,", "       m.sequencial_produto,",
-                                "       nvl(m.reutiliza_etiqueta,0) reutiliza_etiqueta,", "       p.codigo_produto,",
-                                "       p.descricao descricao_produto,", "       m.percentual_peso_entrada,",
-                                "       nvl(m.paletizar,0) paletizar,", "       m.id_modelo_pallet,",
-                                "       mp.descricao descricao_modelo_pallet", "  from vorta_pcp.mix_corte_derivado m,",
-                                "       vorta_ven.produto p,", "       vorta_pcp.modelo_pallet mp",
-                                " where mp.id_modelo_pallet(+) = m.id_modelo_pallet",
-                                "   and p.sequencial_produto   = m.sequencial_produto",
-                                "   and m.id_mix_corte         = :id_mix_corte", " order by p.codigo_produto"});
+    const QString read = lines({"select m.id_mix_corte_derivado,", "       m.id_mix_corte,",
+        "       m.sequencial_produto,", "       nvl(m.reutiliza_etiqueta,0) reutiliza_etiqueta,",
+        "       p.codigo_produto,", "       p.descricao descricao_produto,", "       m.percentual_peso_entrada,",
+        "       nvl(m.paletizar,0) paletizar,", "       m.id_modelo_pallet,",
+        "       mp.descricao descricao_modelo_pallet", "  from vorta_pcp.mix_corte_derivado m,",
+        "       vorta_ven.produto p,", "       vorta_pcp.modelo_pallet mp",
+        " where mp.id_modelo_pallet(+) = m.id_modelo_pallet", "   and p.sequencial_produto   = m.sequencial_produto",
+        "   and m.id_mix_corte         = :id_mix_corte", " order by p.codigo_produto"});
     const ParamList mix1 = {{QStringLiteral("id_mix_corte"), 1.0}};
-    EXPECT_EQ(rows(db(), read, mix1), (Rows{{21, 1, 7, 1, "2001", "PICANHA", 40, 1, 1, "PBR"},
-                                            {20, 1, 9, 0, "2003", QStringLiteral("CONTRA FILÉ"), 60, 0, Variant(), Variant()}}));
+    EXPECT_EQ(rows(db(), read, mix1),
+        (Rows{{21, 1, 7, 1, "2001", "PICANHA", 40, 1, 1, "PBR"},
+            {20, 1, 9, 0, "2003", QStringLiteral("CONTRA FILÉ"), 60, 0, Variant(), Variant()}}));
     const auto columns = db().open(read, mix1)->columns();
     EXPECT_EQ(columns[3].kind, ColumnKind::Float);
     EXPECT_EQ(columns[9].kind, ColumnKind::String);
     EXPECT_EQ(columns[9].name, QStringLiteral("DESCRICAO_MODELO_PALLET"));
 
-    const QString update = lines({"update vorta_pcp.mix_corte_derivado", "   set id_mix_corte_derivado = :id_mix_corte_derivado,",
-                                  "       id_mix_corte          = :id_mix_corte,",
-                                  "       sequencial_produto    = :sequencial_produto,",
-                                  "       reutiliza_etiqueta    = :reutiliza_etiqueta,",
-                                  "       percentual_peso_entrada = :percentual_peso_entrada,",
-                                  "       paletizar             = :paletizar,",
-                                  "       id_modelo_pallet      = :id_modelo_pallet",
-                                  " where id_mix_corte_derivado = :old_id_mix_corte_derivado"});
-    db().execute(update, {{QStringLiteral("ID_MIX_CORTE_DERIVADO"), 20.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
-                          {QStringLiteral("SEQUENCIAL_PRODUTO"), 9.0}, {QStringLiteral("REUTILIZA_ETIQUETA"), 0.0},
-                          {QStringLiteral("PERCENTUAL_PESO_ENTRADA"), 59.5}, {QStringLiteral("PALETIZAR"), 0.0},
-                          {QStringLiteral("ID_MODELO_PALLET"), Variant()}, {QStringLiteral("OLD_ID_MIX_CORTE_DERIVADO"), 20.0}});
-    EXPECT_EQ(scalar(db(), QStringLiteral("select reutiliza_etiqueta from vorta_pcp.mix_corte_derivado where id_mix_corte_derivado = 20")),
-              Variant(0));
+    const QString update = lines({"update vorta_pcp.mix_corte_derivado",
+        "   set id_mix_corte_derivado = :id_mix_corte_derivado,", "       id_mix_corte          = :id_mix_corte,",
+        "       sequencial_produto    = :sequencial_produto,", "       reutiliza_etiqueta    = :reutiliza_etiqueta,",
+        "       percentual_peso_entrada = :percentual_peso_entrada,", "       paletizar             = :paletizar,",
+        "       id_modelo_pallet      = :id_modelo_pallet",
+        " where id_mix_corte_derivado = :old_id_mix_corte_derivado"});
+    db().execute(update,
+        {{QStringLiteral("ID_MIX_CORTE_DERIVADO"), 20.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
+            {QStringLiteral("SEQUENCIAL_PRODUTO"), 9.0}, {QStringLiteral("REUTILIZA_ETIQUETA"), 0.0},
+            {QStringLiteral("PERCENTUAL_PESO_ENTRADA"), 59.5}, {QStringLiteral("PALETIZAR"), 0.0},
+            {QStringLiteral("ID_MODELO_PALLET"), Variant()}, {QStringLiteral("OLD_ID_MIX_CORTE_DERIVADO"), 20.0}});
+    EXPECT_EQ(scalar(db(),
+                  QStringLiteral(
+                      "select reutiliza_etiqueta from vorta_pcp.mix_corte_derivado where id_mix_corte_derivado = 20")),
+        Variant(0));
     EXPECT_EQ(rows(db(), read, mix1)[1][6], Variant(59.5));
-    EXPECT_EQ(db().execute(lines({"delete vorta_pcp.mix_corte_derivado", " where id_mix_corte_derivado = :old_id_mix_corte_derivado"}),
-                           {{QStringLiteral("old_id_mix_corte_derivado"), 21.0}}),
-              1);
+    EXPECT_EQ(db().execute(lines({"delete vorta_pcp.mix_corte_derivado",
+                               " where id_mix_corte_derivado = :old_id_mix_corte_derivado"}),
+                  {{QStringLiteral("old_id_mix_corte_derivado"), 21.0}}),
+        1);
     EXPECT_EQ(rows(db(), read, mix1).size(), 1u);
 }
 
 TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
 {
-    const QString pallets = lines({" select null ID_MODELO_PALLET, '' DESCRICAO, '' TIPO_PALLET, 0 ordem from dual", " union",
-                                   " select M.ID_MODELO_PALLET,", "        M.DESCRICAO,",
-                                   "        DECODE(M.TIPO,'P','Produto','M','Misto') TIPO_PALLET,", "        1 ordem",
-                                   "   FROM VORTA_PCP.MODELO_PALLET M", "  WHERE M.ATIVO = 1", "  ORDER BY 4"});
+    const QString pallets = lines({" select null ID_MODELO_PALLET, '' DESCRICAO, '' TIPO_PALLET, 0 ordem from dual",
+        " union", " select M.ID_MODELO_PALLET,", "        M.DESCRICAO,",
+        "        DECODE(M.TIPO,'P','Produto','M','Misto') TIPO_PALLET,", "        1 ordem",
+        "   FROM VORTA_PCP.MODELO_PALLET M", "  WHERE M.ATIVO = 1", "  ORDER BY 4"});
     const Rows listed = rows(db(), pallets);
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0], (Row{Variant(), Variant(), Variant(), 0}));
@@ -287,26 +313,31 @@ TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
     EXPECT_EQ(columns[0].kind, ColumnKind::Float);
     EXPECT_EQ(columns[3].name, QStringLiteral("ORDEM"));
 
-    const QString labels = lines({"select 1 id , 'Reutilizar' descricao from dual", "union all",
-                                  "select 0 id , 'Imprimir' descricao from dual", "union all",
-                                  "select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'"});
+    const QString labels = lines(
+        {"select 1 id , 'Reutilizar' descricao from dual", "union all", "select 0 id , 'Imprimir' descricao from dual",
+            "union all", "select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'"});
     const struct {
         Variant mode;
         size_t options;
     } cases[] = {{"B", 2}, {"V", 3}, {"T", 3}, {QString(), 2}, {Variant(), 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(rows(db(), labels, {{QStringLiteral("forma_pesagem"), c.mode}}).size(), c.options) << c.mode.toString();
-    EXPECT_EQ(rows(db(), labels, {{QStringLiteral("FORMA_PESAGEM"), "V"}})[2][1], Variant(QStringLiteral("Não Imprimir")));
+        EXPECT_EQ(rows(db(), labels, {{QStringLiteral("forma_pesagem"), c.mode}}).size(), c.options)
+            << c.mode.toString();
+    EXPECT_EQ(
+        rows(db(), labels, {{QStringLiteral("FORMA_PESAGEM"), "V"}})[2][1], Variant(QStringLiteral("Não Imprimir")));
 }
 
 TEST_F(ModuleStatementsTest, ProductSearchWrappedWithSearchAndOrder)
 {
     const QString derived = QStringLiteral(
-        "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO \"Descrição\"   "
-        "FROM VORTA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM VORTA_PCP.MIX_CORTE_DERIVADO M       "
+        "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO "
+        "\"Descrição\"   "
+        "FROM VORTA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM VORTA_PCP.MIX_CORTE_DERIVADO M "
+        "      "
         "              WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ");
     const QString statement = derived + QStringLiteral("1) ORDER BY P.CODIGO_PRODUTO ASC");
-    const QString wrapped = QStringLiteral("SELECT * FROM (\n") + statement + QStringLiteral("\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Código\"");
+    const QString wrapped = QStringLiteral("SELECT * FROM (\n") + statement
+        + QStringLiteral("\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Código\"");
     const auto cursor = db().open(wrapped, {});
     ASSERT_EQ(cursor->columns().size(), 3u);
     EXPECT_EQ(cursor->columns()[1].name, QStringLiteral("Código"));
@@ -314,7 +345,8 @@ TEST_F(ModuleStatementsTest, ProductSearchWrappedWithSearchAndOrder)
     EXPECT_EQ(rows(db(), wrapped).size(), 3u); // products 7 and 9 are already derived products of mix 1
 
     const QString searched = QStringLiteral("SELECT * FROM (\n") + statement
-        + QStringLiteral("\n)\n/* Clausula WHERE */\nWHERE Upper(\"Descrição\") LIKE '%FILÉ%' \n/* Clausula ORDER BY */\nORDER BY \"Código\"");
+        + QStringLiteral("\n)\n/* Clausula WHERE */\nWHERE Upper(\"Descrição\") LIKE '%FILÉ%' \n/* Clausula ORDER BY "
+                         "*/\nORDER BY \"Código\"");
     EXPECT_EQ(rows(db(), searched), (Rows{{11, "2005", QStringLiteral("FILÉ MIGNON")}}));
     const QString lowerCase = QStringLiteral("SELECT * FROM (\n") + statement
         + QStringLiteral("\n)\n/* Clausula WHERE */\nWHERE \"Descrição\" LIKE '%filé%' \n/* Clausula ORDER BY */");
@@ -328,11 +360,11 @@ TEST_F(ModuleStatementsTest, FilterOnADateColumn)
 {
     run({QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE) "
                         "VALUES (1, TO_DATE('31/12/2023', 'DD-MM-YYYY'), 'NF')"),
-         QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE) "
-                        "VALUES (1, TO_DATE('01/01/2024 08:00:00', 'DD-MM-YYYY HH24:MI:SS'), 'NF')")});
+        QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, ESPECIE) "
+                       "VALUES (1, TO_DATE('01/01/2024 08:00:00', 'DD-MM-YYYY HH24:MI:SS'), 'NF')")});
     const QString filtered = lines({"SELECT * FROM (select i.* from vorta_fis.inconsistencia_contabilizacao i)",
-                                    "/* Clausula WHERE */", "WHERE ", "  \"DATA\" = TO_DATE('31/12/2023', 'DD-MM-YYYY') ",
-                                    "OR  \"DATA\" BETWEEN TO_DATE('02/01/2024', 'DD-MM-YYYY') AND TO_DATE('03/01/2024', 'DD-MM-YYYY') "});
+        "/* Clausula WHERE */", "WHERE ", "  \"DATA\" = TO_DATE('31/12/2023', 'DD-MM-YYYY') ",
+        "OR  \"DATA\" BETWEEN TO_DATE('02/01/2024', 'DD-MM-YYYY') AND TO_DATE('03/01/2024', 'DD-MM-YYYY') "});
     EXPECT_EQ(rows(db(), filtered).size(), 1u);
 }
 

@@ -16,9 +16,10 @@ protected:
     void SetUp() override
     {
         run({QStringLiteral("create schema s"),
-             QStringLiteral("create table s.t (n number(10,2), v varchar2(40), c char(1), d date, m clob, b blob, "
-                            "\"Misto\" varchar2(5), nome varchar2(10))"),
-             QStringLiteral("insert into s.t values (12.5, 'texto', 'B', '2024-01-31 10:30:00', 'memo', x'00ff', 'q', 'n1')")});
+            QStringLiteral("create table s.t (n number(10,2), v varchar2(40), c char(1), d date, m clob, b blob, "
+                           "\"Misto\" varchar2(5), nome varchar2(10))"),
+            QStringLiteral(
+                "insert into s.t values (12.5, 'texto', 'B', '2024-01-31 10:30:00', 'memo', x'00ff', 'q', 'n1')")});
     }
 
     std::vector<ColumnInfo> columnsOf(const QString& sql, const ParamList& params = {})
@@ -53,9 +54,9 @@ TEST_F(ResultTest, ColumnNamesUnquotedInUpperCaseQuotedAsWritten)
 TEST_F(ResultTest, DeclaredTypesGiveKindsAndSizes)
 {
     const auto columns = columnsOf(QStringLiteral("select n, v, c, d, m, b, nome from s.t"));
-    const std::vector<std::pair<ColumnKind, int>> expected = {
-        {ColumnKind::Float, 0}, {ColumnKind::String, 40}, {ColumnKind::String, 1}, {ColumnKind::DateTime, 0},
-        {ColumnKind::Memo, 0},  {ColumnKind::Blob, 0},    {ColumnKind::String, 10}};
+    const std::vector<std::pair<ColumnKind, int>> expected
+        = {{ColumnKind::Float, 0}, {ColumnKind::String, 40}, {ColumnKind::String, 1}, {ColumnKind::DateTime, 0},
+            {ColumnKind::Memo, 0}, {ColumnKind::Blob, 0}, {ColumnKind::String, 10}};
     ASSERT_EQ(columns.size(), expected.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].kind, expected[i].first) << columns[i].name;
@@ -70,17 +71,18 @@ TEST_F(ResultTest, ComputedColumnsTakeTheKindOfTheirFirstValue)
 {
     const auto columns = columnsOf(QStringLiteral(
         "select nvl(n, 0) a, 'x' b, sysdate c, null d, to_date('01/01/2024', 'DD/MM/YYYY') e, v || '!' f from s.t"));
-    const ColumnKind expected[] = {ColumnKind::Float,    ColumnKind::String,   ColumnKind::DateTime,
-                                   ColumnKind::String,   ColumnKind::DateTime, ColumnKind::String};
+    const ColumnKind expected[] = {ColumnKind::Float, ColumnKind::String, ColumnKind::DateTime, ColumnKind::String,
+        ColumnKind::DateTime, ColumnKind::String};
     ASSERT_EQ(columns.size(), std::size(expected));
     for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].kind, expected[i]) << columns[i].name;
 }
 
 TEST_F(ResultTest, FirstRowsReadAheadForAKindAreStillReturnedInOrder)
 {
-    run({QStringLiteral("create table s.seq (id number, v number)"), QStringLiteral("insert into s.seq values (1, null)"),
-         QStringLiteral("insert into s.seq values (2, null)"), QStringLiteral("insert into s.seq values (3, 30)"),
-         QStringLiteral("insert into s.seq values (4, null)"), QStringLiteral("insert into s.seq values (5, 50)")});
+    run({QStringLiteral("create table s.seq (id number, v number)"),
+        QStringLiteral("insert into s.seq values (1, null)"), QStringLiteral("insert into s.seq values (2, null)"),
+        QStringLiteral("insert into s.seq values (3, 30)"), QStringLiteral("insert into s.seq values (4, null)"),
+        QStringLiteral("insert into s.seq values (5, 50)")});
     auto cursor = db().open(QStringLiteral("select id, v * 1 w from s.seq order by id"), {});
     EXPECT_EQ(cursor->columns()[1].kind, ColumnKind::Float);
     Rows got;
@@ -92,11 +94,12 @@ TEST_F(ResultTest, FirstRowsReadAheadForAKindAreStillReturnedInOrder)
 TEST_F(ResultTest, ComputedTextColumnsKeepTheirDeclaredWidthOnAnEmptyResult)
 {
     // The filter builder's criterion rows.
-    const auto columns = columnsOf(QStringLiteral("select  rpad(' ',2) conector,\nrpad(' ',30) campo,\nrpad(' ',15) operador,\n"
-                                                  "rpad(' ',40) valor1,\nrpad(' ',40) valor2\nfrom dual\nwhere 1 = 0"));
-    const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("CONECTOR"), 2}, {QStringLiteral("CAMPO"), 30},
-                                                           {QStringLiteral("OPERADOR"), 15}, {QStringLiteral("VALOR1"), 40},
-                                                           {QStringLiteral("VALOR2"), 40}};
+    const auto columns
+        = columnsOf(QStringLiteral("select  rpad(' ',2) conector,\nrpad(' ',30) campo,\nrpad(' ',15) operador,\n"
+                                   "rpad(' ',40) valor1,\nrpad(' ',40) valor2\nfrom dual\nwhere 1 = 0"));
+    const std::vector<std::pair<QString, int>> expected
+        = {{QStringLiteral("CONECTOR"), 2}, {QStringLiteral("CAMPO"), 30}, {QStringLiteral("OPERADOR"), 15},
+            {QStringLiteral("VALOR1"), 40}, {QStringLiteral("VALOR2"), 40}};
     ASSERT_EQ(columns.size(), expected.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].name, expected[i].first);
@@ -137,8 +140,9 @@ TEST_F(ResultTest, ValuesAreBoundAsTheEngineStoresThem)
         EXPECT_EQ(r.front()[0], Variant(c.storedType)) << c.name;
         EXPECT_EQ(r.front()[1], c.readBack) << c.name;
     }
-    EXPECT_EQ(scalar(db(), QStringLiteral("select d from s.t where d = :d"), {{QStringLiteral("d"), DateTime{endOfJanuary}}}),
-              Variant(DateTime{endOfJanuary}));
+    EXPECT_EQ(
+        scalar(db(), QStringLiteral("select d from s.t where d = :d"), {{QStringLiteral("d"), DateTime{endOfJanuary}}}),
+        Variant(DateTime{endOfJanuary}));
 }
 
 TEST_F(ResultTest, DateTimesRoundToTheSecondWhenStored)
@@ -151,15 +155,15 @@ TEST_F(ResultTest, DateTimesRoundToTheSecondWhenStored)
 TEST_F(ResultTest, DateColumnRefusesTextThatIsNoDate)
 {
     EXPECT_EQ(errorOf(db(), QStringLiteral("update s.t set d = :d"), {{QStringLiteral("d"), "31/01/2024"}}),
-              QStringLiteral("CHECK constraint failed: ORA-01861: literal does not match format string"));
+        QStringLiteral("CHECK constraint failed: ORA-01861: literal does not match format string"));
     EXPECT_EQ(errorOf(db(), QStringLiteral("update s.t set d = to_date('31/01/2024', 'DD/MM/YYYY')")), QString());
 }
 
 TEST_F(ResultTest, EngineErrorsKeepTheEnginesText)
 {
     run({QStringLiteral("create table s.pai (id number primary key)"),
-         QStringLiteral("create table s.filho (id number primary key, pai number not null references \"S.PAI\" (id))"),
-         QStringLiteral("insert into s.pai values (1)"), QStringLiteral("insert into s.filho values (1, 1)")});
+        QStringLiteral("create table s.filho (id number primary key, pai number not null references \"S.PAI\" (id))"),
+        QStringLiteral("insert into s.pai values (1)"), QStringLiteral("insert into s.filho values (1, 1)")});
     const struct {
         const char* sql;
         const char* error;

@@ -17,10 +17,7 @@ namespace {
 
 class SequenceTest : public SqliteTest {
 protected:
-    void SetUp() override
-    {
-        run({QStringLiteral("create schema pcp"), QStringLiteral("create sequence pcp.sq_mix")});
-    }
+    void SetUp() override { run({QStringLiteral("create schema pcp"), QStringLiteral("create sequence pcp.sq_mix")}); }
 
     static double draw(Connection& c, const QString& sequence = QStringLiteral("pcp.sq_mix"))
     {
@@ -33,7 +30,7 @@ TEST_F(SequenceTest, DrawsFollowStartAndIncrement)
     EXPECT_EQ(draw(db()), 1);
     EXPECT_EQ(draw(db(), QStringLiteral("PCP.SQ_MIX")), 2);
     run({QStringLiteral("CREATE SEQUENCE PCP.SQ_DEZ START WITH 10 INCREMENT BY 5 NOCACHE"),
-         QStringLiteral("create sequence pcp.sq_desce increment by -1 start with 3")});
+        QStringLiteral("create sequence pcp.sq_desce increment by -1 start with 3")});
     EXPECT_EQ(draw(db(), QStringLiteral("pcp.sq_dez")), 10);
     EXPECT_EQ(draw(db(), QStringLiteral("pcp.sq_dez")), 15);
     EXPECT_EQ(draw(db(), QStringLiteral("pcp.sq_desce")), 3);
@@ -44,18 +41,19 @@ TEST_F(SequenceTest, DrawsFollowStartAndIncrement)
 TEST_F(SequenceTest, MissingSequenceIsAnOracleError)
 {
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("SELECT PCP.SQ_NADA.NEXTVAL SEQUENCIAL FROM DUAL")),
-              QStringLiteral("ORA-02289: sequence does not exist"));
+        QStringLiteral("ORA-02289: sequence does not exist"));
     run({QStringLiteral("drop sequence pcp.sq_mix")});
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("select pcp.sq_mix.nextval from dual")),
-              QStringLiteral("ORA-02289: sequence does not exist"));
-    EXPECT_EQ(errorOf(db(), QStringLiteral("drop sequence pcp.sq_mix")), QStringLiteral("ORA-02289: sequence does not exist"));
+        QStringLiteral("ORA-02289: sequence does not exist"));
+    EXPECT_EQ(errorOf(db(), QStringLiteral("drop sequence pcp.sq_mix")),
+        QStringLiteral("ORA-02289: sequence does not exist"));
     EXPECT_NE(openErrorOf(*connect(), QStringLiteral("select pcp.sq_outra.currval from dual")), QString());
 }
 
 TEST_F(SequenceTest, CreatingTwiceIsRefused)
 {
     EXPECT_EQ(errorOf(db(), QStringLiteral("create sequence pcp.sq_mix")),
-              QStringLiteral("ORA-00955: name is already used by an existing object"));
+        QStringLiteral("ORA-00955: name is already used by an existing object"));
 }
 
 TEST_F(SequenceTest, ValueDrawnInARolledBackTransactionIsNotReused)

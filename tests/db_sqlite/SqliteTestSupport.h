@@ -25,12 +25,24 @@ namespace vdb {
 inline void PrintTo(const Variant& v, std::ostream* os)
 {
     switch (v.kind()) {
-    case Variant::Kind::Null: *os << "Null"; break;
-    case Variant::Kind::Bool: *os << (v.toBool() ? "true" : "false"); break;
-    case Variant::Kind::Float: *os << "Float " << v.toFloat(); break;
-    case Variant::Kind::String: *os << "String \"" << v.toString().toStdString() << '"'; break;
-    case Variant::Kind::DateTime: *os << "DateTime " << v.toDateTime().days; break;
-    case Variant::Kind::Blob: *os << "Blob of " << v.toBytes().size() << " bytes"; break;
+    case Variant::Kind::Null:
+        *os << "Null";
+        break;
+    case Variant::Kind::Bool:
+        *os << (v.toBool() ? "true" : "false");
+        break;
+    case Variant::Kind::Float:
+        *os << "Float " << v.toFloat();
+        break;
+    case Variant::Kind::String:
+        *os << "String \"" << v.toString().toStdString() << '"';
+        break;
+    case Variant::Kind::DateTime:
+        *os << "DateTime " << v.toDateTime().days;
+        break;
+    case Variant::Kind::Blob:
+        *os << "Blob of " << v.toBytes().size() << " bytes";
+        break;
     }
 }
 
@@ -44,7 +56,8 @@ class SqliteTest : public ::testing::Test {
 protected:
     QString databasePath() const { return dir_.filePath(QStringLiteral("test.db")); }
 
-    std::unique_ptr<Connection> connect(const QStringList& extra = {}, const QString& driver = QStringLiteral("ORACLE")) const
+    std::unique_ptr<Connection> connect(
+        const QStringList& extra = {}, const QString& driver = QStringLiteral("ORACLE")) const
     {
         return openConnection(driver, QStringList{QStringLiteral("SERVER NAME=") + databasePath()} + extra);
     }

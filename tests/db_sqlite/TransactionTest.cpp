@@ -15,8 +15,8 @@ protected:
     void SetUp() override
     {
         run({QStringLiteral("create schema pcp"), QStringLiteral("create schema fis"),
-             QStringLiteral("create table pcp.mix (id number primary key, descricao varchar2(40) not null)"),
-             QStringLiteral("create table fis.empresa (codigo number primary key, nome varchar2(40))")});
+            QStringLiteral("create table pcp.mix (id number primary key, descricao varchar2(40) not null)"),
+            QStringLiteral("create table fis.empresa (codigo number primary key, nome varchar2(40))")});
     }
 
     int count(Connection& c, const char* table)
@@ -91,7 +91,8 @@ TEST_F(TransactionTest, WriterFailsAtOnceWithoutABusyTimeout)
     auto other = connect({QStringLiteral("BUSY TIMEOUT=0")});
     db().startTransaction();
     db().execute(QStringLiteral("insert into pcp.mix values (1, 'A')"), {});
-    EXPECT_EQ(errorOf(*other, QStringLiteral("insert into pcp.mix values (2, 'B')")), QStringLiteral("database is locked"));
+    EXPECT_EQ(
+        errorOf(*other, QStringLiteral("insert into pcp.mix values (2, 'B')")), QStringLiteral("database is locked"));
     EXPECT_THROW(other->startTransaction(), DatabaseError);
     // Reading goes on meanwhile and sees what was committed.
     EXPECT_EQ(count(*other, "pcp.mix"), 0);

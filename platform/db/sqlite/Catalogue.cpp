@@ -17,21 +17,23 @@ namespace sqlite::catalogue {
 
 namespace {
 
-const char* const catalogueTables =
-    "CREATE TABLE IF NOT EXISTS \"VDB$SCHEMA\" (NAME TEXT PRIMARY KEY);"
-    "CREATE TABLE IF NOT EXISTS \"VDB$ROUTINE\" (NAME TEXT PRIMARY KEY,"
-    " KIND TEXT NOT NULL CHECK (KIND IN ('FUNCTION','PROCEDURE')), BODY TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS \"VDB$TEMP_TABLE\" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS \"VDB$USER\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS \"VDB$ROLE\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS \"VDB$SETTING\" (NAME TEXT PRIMARY KEY, VALUE TEXT);";
+const char* const catalogueTables
+    = "CREATE TABLE IF NOT EXISTS \"VDB$SCHEMA\" (NAME TEXT PRIMARY KEY);"
+      "CREATE TABLE IF NOT EXISTS \"VDB$ROUTINE\" (NAME TEXT PRIMARY KEY,"
+      " KIND TEXT NOT NULL CHECK (KIND IN ('FUNCTION','PROCEDURE')), BODY TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS \"VDB$TEMP_TABLE\" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS \"VDB$USER\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT "
+      "NULL);"
+      "CREATE TABLE IF NOT EXISTS \"VDB$ROLE\" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, PASSWORD_HASH TEXT NOT "
+      "NULL);"
+      "CREATE TABLE IF NOT EXISTS \"VDB$SETTING\" (NAME TEXT PRIMARY KEY, VALUE TEXT);";
 
 constexpr int catalogueTableCount = 6;
 
 QString columnText(sqlite3_stmt* stmt, int column)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
+    return QString::fromUtf8(
+        reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
 }
 
 void bindText(PreparedStatement& stmt, int index, const QString& text)
@@ -43,8 +45,8 @@ void bindText(PreparedStatement& stmt, int index, const QString& text)
 // Salted hash check against "VDB$USER" or "VDB$ROLE".
 bool credentialMatches(Database& db, const char* table, const QString& name, const QString& password)
 {
-    PreparedStatement stmt =
-        db.prepare(QStringLiteral("SELECT NAME, SALT, PASSWORD_HASH FROM \"%1\"").arg(QLatin1String(table)));
+    PreparedStatement stmt
+        = db.prepare(QStringLiteral("SELECT NAME, SALT, PASSWORD_HASH FROM \"%1\"").arg(QLatin1String(table)));
     while (stmt.step()) {
         if (columnText(stmt.get(), 0).compare(name.trimmed(), Qt::CaseInsensitive) != 0) continue;
         return passwordHash(columnText(stmt.get(), 1), password) == columnText(stmt.get(), 2).toLower();
@@ -88,13 +90,13 @@ CatalogueSnapshot load(Database& db)
         }
     }
     {
-        PreparedStatement stmt =
-            db.prepare(QStringLiteral("SELECT NAME, COLUMNS FROM \"VDB$TEMP_TABLE\" ORDER BY NAME"));
+        PreparedStatement stmt
+            = db.prepare(QStringLiteral("SELECT NAME, COLUMNS FROM \"VDB$TEMP_TABLE\" ORDER BY NAME"));
         while (stmt.step()) snapshot.tempTables.emplace_back(columnText(stmt.get(), 0), columnText(stmt.get(), 1));
     }
     {
-        PreparedStatement stmt = db.prepare(
-            QStringLiteral("SELECT VALUE FROM \"VDB$SETTING\" WHERE NAME = 'SERVER_CLOCK_OFFSET_HOURS'"));
+        PreparedStatement stmt
+            = db.prepare(QStringLiteral("SELECT VALUE FROM \"VDB$SETTING\" WHERE NAME = 'SERVER_CLOCK_OFFSET_HOURS'"));
         if (stmt.step()) snapshot.clockOffsetHours = columnText(stmt.get(), 0).trimmed().toDouble();
     }
     return snapshot;
@@ -102,8 +104,8 @@ CatalogueSnapshot load(Database& db)
 
 void addSchema(Database& db, const QString& name)
 {
-    PreparedStatement stmt =
-        db.prepare(QStringLiteral("INSERT INTO \"VDB$SCHEMA\" (NAME) VALUES (?1) ON CONFLICT (NAME) DO NOTHING"));
+    PreparedStatement stmt
+        = db.prepare(QStringLiteral("INSERT INTO \"VDB$SCHEMA\" (NAME) VALUES (?1) ON CONFLICT (NAME) DO NOTHING"));
     bindText(stmt, 1, name);
     stmt.step();
 }

@@ -27,8 +27,8 @@ struct Routine {
 // What a connection knows of the catalogue tables, read at open and again
 // after any statement that changes them.
 struct CatalogueSnapshot {
-    QSet<QString> schemas;                 // upper case
-    QHash<QString, Routine> routines;      // qualified upper-case name
+    QSet<QString> schemas; // upper case
+    QHash<QString, Routine> routines; // qualified upper-case name
     std::vector<std::pair<QString, QString>> tempTables; // name, column list
     double clockOffsetHours = 0;
     friend bool operator==(const CatalogueSnapshot&, const CatalogueSnapshot&) = default;

@@ -14,7 +14,7 @@ struct CalendarTime {
 };
 
 QString dateTimeText(const CalendarTime& t);
-QString dateTimeText(double days);   // rounded to the second
+QString dateTimeText(double days); // rounded to the second
 CalendarTime calendarTime(double days);
 
 // Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (UTF-8 bytes); false when the

@@ -85,8 +85,10 @@ int matchingClose(const Tokens& t, int open, int limit)
 {
     int depth = 0;
     for (int i = open; i < limit; ++i) {
-        if (isSymbol(t[i], "(")) ++depth;
-        else if (isSymbol(t[i], ")") && --depth == 0) return i;
+        if (isSymbol(t[i], "("))
+            ++depth;
+        else if (isSymbol(t[i], ")") && --depth == 0)
+            return i;
     }
     throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
 }
@@ -95,8 +97,10 @@ int matchingOpen(const Tokens& t, int close)
 {
     int depth = 0;
     for (int i = close; i >= 0; --i) {
-        if (isSymbol(t[i], ")")) ++depth;
-        else if (isSymbol(t[i], "(") && --depth == 0) return i;
+        if (isSymbol(t[i], ")"))
+            ++depth;
+        else if (isSymbol(t[i], "(") && --depth == 0)
+            return i;
     }
     throw DatabaseError(QStringLiteral("ORA-00907: missing left parenthesis"));
 }
@@ -109,8 +113,10 @@ std::vector<Span> splitOutsideParentheses(const Tokens& t, Span s, IsSeparator i
     int depth = 0;
     int start = s.begin;
     for (int i = s.begin; i < s.end; ++i) {
-        if (isSymbol(t[i], "(")) ++depth;
-        else if (isSymbol(t[i], ")")) --depth;
+        if (isSymbol(t[i], "("))
+            ++depth;
+        else if (isSymbol(t[i], ")"))
+            --depth;
         else if (depth == 0 && isSeparator(i)) {
             parts.push_back({start, i});
             start = i + 1;
@@ -126,14 +132,15 @@ std::vector<Span> splitOutsideParentheses(const Tokens& t, Span s, IsSeparator i
 // quoted as written.
 QString partName(const SqlToken& t)
 {
-    if (t.kind == Kind::QuotedName) return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (t.kind == Kind::QuotedName)
+        return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return t.text.toUpper();
 }
 
 // A dotted name a.b.c written without blanks around the dots.
 struct Chain {
     int begin = 0;
-    int end = 0;          // one past the last part
+    int end = 0; // one past the last part
     std::vector<int> parts;
     QString name() const; // parts joined with '.'
     const Tokens* tokens = nullptr;
@@ -194,10 +201,14 @@ std::vector<Span> splitStatements(const Tokens& t, Span s)
         if (!significantIn(t, {start, end}).empty()) out.push_back({start, end});
     };
     for (int i = s.begin; i < s.end; ++i) {
-        if (isSymbol(t[i], "(")) ++parens;
-        else if (isSymbol(t[i], ")")) --parens;
-        else if ((isWord(t[i], "BEGIN") && !beginsTransaction(t, i, s.end)) || isWord(t[i], "CASE")) ++blocks;
-        else if (isWord(t[i], "END") && blocks > 0) --blocks;
+        if (isSymbol(t[i], "("))
+            ++parens;
+        else if (isSymbol(t[i], ")"))
+            --parens;
+        else if ((isWord(t[i], "BEGIN") && !beginsTransaction(t, i, s.end)) || isWord(t[i], "CASE"))
+            ++blocks;
+        else if (isWord(t[i], "END") && blocks > 0)
+            --blocks;
         else if (isSymbol(t[i], ";") && parens == 0 && blocks == 0) {
             flush(i);
             start = i + 1;
@@ -307,16 +318,16 @@ QString inlineFunctions(const QString& sql, const CatalogueSnapshot& catalogue, 
 
 // --- the (+) outer-join mark ------------------------------------------------
 
-const QString outerJoinError =
-    QStringLiteral("ORA-01416: the (+) outer-join mark needs a qualified column in the WHERE clause of a FROM list");
+const QString outerJoinError
+    = QStringLiteral("ORA-01416: the (+) outer-join mark needs a qualified column in the WHERE clause of a FROM list");
 
 // A FROM-list entry and what its conditions refer to it by.
 struct FromItem {
     Span span;
-    QStringList names;        // alias, or table name and its last part
+    QStringList names; // alias, or table name and its last part
     bool outer = false;
-    QStringList conditions;   // ON conditions (outer entries)
-    QSet<int> needs;          // other entries its conditions name
+    QStringList conditions; // ON conditions (outer entries)
+    QSet<int> needs; // other entries its conditions name
 };
 
 FromItem describeFromItem(const Tokens& t, Span s)
@@ -357,7 +368,8 @@ std::vector<Span> conjuncts(const Tokens& t, Span s)
     bool betweenPending = false;
     return splitOutsideParentheses(t, s, [&](int i) {
         if (isWord(t[i], "OR"))
-            throw DatabaseError(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+            throw DatabaseError(
+                QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
         if (isWord(t[i], "BETWEEN")) betweenPending = true;
         if (!isWord(t[i], "AND")) return false;
         if (betweenPending) {
@@ -400,8 +412,10 @@ QString rewriteOuterJoinBlock(const Tokens& t, int mark)
     std::vector<int> depth(n + 1, 0);
     for (int i = 0, d = 0; i < n; ++i) {
         depth[i] = d;
-        if (isSymbol(t[i], "(")) ++d;
-        else if (isSymbol(t[i], ")")) --d;
+        if (isSymbol(t[i], "("))
+            ++d;
+        else if (isSymbol(t[i], ")"))
+            --d;
     }
     const int level = depth[mark];
     const auto findBackwards = [&](int from, const char* word) {
@@ -413,10 +427,9 @@ QString rewriteOuterJoinBlock(const Tokens& t, int mark)
     const int from = where < 0 ? -1 : findBackwards(where - 1, "FROM");
     if (from < 0) throw DatabaseError(outerJoinError);
 
-    static const QSet<QString> clauseEnds = {
-        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
-        QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("HAVING"), QStringLiteral("CONNECT"),
-        QStringLiteral("START"), QStringLiteral("LIMIT"), QStringLiteral("WINDOW")};
+    static const QSet<QString> clauseEnds = {QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("UNION"),
+        QStringLiteral("INTERSECT"), QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("HAVING"),
+        QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("LIMIT"), QStringLiteral("WINDOW")};
     int end = where + 1;
     for (; end < n; ++end) {
         if (depth[end] != level) continue;
@@ -492,14 +505,13 @@ QString rewriteOuterJoins(QString sql)
 // Words after which a parenthesis opens a group, not a call's arguments.
 bool isKeywordBeforeParenthesis(const SqlToken& t)
 {
-    static const QSet<QString> keywords = {
-        QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),    QStringLiteral("OR"),
-        QStringLiteral("NOT"),    QStringLiteral("ON"),    QStringLiteral("WHEN"),   QStringLiteral("THEN"),
-        QStringLiteral("ELSE"),   QStringLiteral("IN"),    QStringLiteral("VALUES"), QStringLiteral("BY"),
-        QStringLiteral("SET"),    QStringLiteral("IS"),    QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),
-        QStringLiteral("FROM"),   QStringLiteral("DISTINCT"), QStringLiteral("ALL"), QStringLiteral("CASE"),
-        QStringLiteral("EXISTS"), QStringLiteral("RETURN"), QStringLiteral("HAVING"), QStringLiteral("AS"),
-        QStringLiteral("UNION"),  QStringLiteral("RETURNING")};
+    static const QSet<QString> keywords = {QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("ON"), QStringLiteral("WHEN"),
+        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("IN"), QStringLiteral("VALUES"),
+        QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("IS"), QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"), QStringLiteral("FROM"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("CASE"), QStringLiteral("EXISTS"), QStringLiteral("RETURN"), QStringLiteral("HAVING"),
+        QStringLiteral("AS"), QStringLiteral("UNION"), QStringLiteral("RETURNING")};
     return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
 }
 
@@ -507,8 +519,10 @@ int matchingEnd(const Tokens& t, int caseToken)
 {
     int depth = 0;
     for (int i = caseToken; i < size(t); ++i) {
-        if (isWord(t[i], "CASE")) ++depth;
-        else if (isWord(t[i], "END") && --depth == 0) return i;
+        if (isWord(t[i], "CASE"))
+            ++depth;
+        else if (isWord(t[i], "END") && --depth == 0)
+            return i;
     }
     throw DatabaseError(QStringLiteral("ORA-00905: missing keyword END"));
 }
@@ -517,8 +531,10 @@ int matchingCase(const Tokens& t, int endToken)
 {
     int depth = 0;
     for (int i = endToken; i >= 0; --i) {
-        if (isWord(t[i], "END")) ++depth;
-        else if (isWord(t[i], "CASE") && --depth == 0) return i;
+        if (isWord(t[i], "END"))
+            ++depth;
+        else if (isWord(t[i], "CASE") && --depth == 0)
+            return i;
     }
     throw DatabaseError(QStringLiteral("ORA-00905: missing keyword CASE"));
 }
@@ -588,7 +604,8 @@ QString addDateChecks(const QString& sql)
     const std::vector<int> sig = significantIn(t, {0, size(t)});
     if (sig.size() < 3 || !isWord(t[sig[0]], "CREATE")) return sql;
     size_t k = 1;
-    while (k < sig.size() && (isWord(t[sig[k]], "GLOBAL") || isWord(t[sig[k]], "TEMPORARY") || isWord(t[sig[k]], "TEMP")))
+    while (
+        k < sig.size() && (isWord(t[sig[k]], "GLOBAL") || isWord(t[sig[k]], "TEMPORARY") || isWord(t[sig[k]], "TEMP")))
         ++k;
     if (k >= sig.size() || !isWord(t[sig[k]], "TABLE")) return sql;
     int open = -1;
@@ -603,8 +620,7 @@ QString addDateChecks(const QString& sql)
     const int close = matchingClose(t, open, size(t));
 
     static const QSet<QString> tableConstraints = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
-                                                   QStringLiteral("FOREIGN"), QStringLiteral("UNIQUE"),
-                                                   QStringLiteral("CHECK")};
+        QStringLiteral("FOREIGN"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK")};
     QString out = textOf(t, {0, open + 1});
     const auto columns = splitOutsideParentheses(t, {open + 1, close}, [&](int i) { return isSymbol(t[i], ","); });
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -651,7 +667,11 @@ QString sqlLiteral(const QString& text)
 
 class EngineTextWriter {
 public:
-    EngineTextWriter(const Tokens& t, const CatalogueSnapshot& catalogue) : t_(t), catalogue_(catalogue) {}
+    EngineTextWriter(const Tokens& t, const CatalogueSnapshot& catalogue)
+        : t_(t)
+        , catalogue_(catalogue)
+    {
+    }
 
     EngineStatement write()
     {
@@ -703,9 +723,9 @@ private:
             return names.join(u'.');
         };
 
-        if (chain.parts.size() > 1 && tail.kind == Kind::Word
-            && (isWord(tail, "NEXTVAL") || isWord(tail, "CURRVAL"))) {
-            out_ += QStringLiteral("VDB_%1(%2)").arg(tail.text.toUpper(), sqlLiteral(partsName(0, chain.parts.size() - 1)));
+        if (chain.parts.size() > 1 && tail.kind == Kind::Word && (isWord(tail, "NEXTVAL") || isWord(tail, "CURRVAL"))) {
+            out_ += QStringLiteral("VDB_%1(%2)")
+                        .arg(tail.text.toUpper(), sqlLiteral(partsName(0, chain.parts.size() - 1)));
         } else if (chain.parts.size() > 1 && catalogue_.schemas.contains(partName(head))) {
             out_ += quotedName(partsName(0, 2));
             for (size_t p = 2; p < chain.parts.size(); ++p) out_ += u'.' + engineWord(t_[chain.parts[p]]);
@@ -714,10 +734,11 @@ private:
         } else if (chain.parts.size() == 1 && isWord(head, "MINUS")) {
             out_ += QStringLiteral("EXCEPT");
         } else if (chain.parts.size() == 1 && (isWord(head, "DATE") || isWord(head, "TIMESTAMP")) && next < size(t_)
-                   && t_[next].kind == Kind::String) {
+            && t_[next].kind == Kind::String) {
             return writeDateLiteral(next);
         } else {
-            for (size_t p = 0; p < chain.parts.size(); ++p) out_ += (p ? QStringLiteral(".") : QString()) + engineWord(t_[chain.parts[p]]);
+            for (size_t p = 0; p < chain.parts.size(); ++p)
+                out_ += (p ? QStringLiteral(".") : QString()) + engineWord(t_[chain.parts[p]]);
         }
         if (firstWord && chain.parts.size() == 1 && isWord(head, "DELETE")) {
             const int target = nextSignificant(t_, chain.end, size(t_));
@@ -758,9 +779,12 @@ QList<int> selectListWidths(const Tokens& t)
     if (select >= size(t) || !isWord(t[select], "SELECT")) return widths;
     int end = select + 1;
     for (int depth = 0; end < size(t); ++end) {
-        if (isSymbol(t[end], "(")) ++depth;
-        else if (isSymbol(t[end], ")")) --depth;
-        else if (depth == 0 && isWord(t[end], "FROM")) break;
+        if (isSymbol(t[end], "("))
+            ++depth;
+        else if (isSymbol(t[end], ")"))
+            --depth;
+        else if (depth == 0 && isWord(t[end], "FROM"))
+            break;
     }
     for (Span item : splitOutsideParentheses(t, {select + 1, end}, [&](int i) { return isSymbol(t[i], ","); })) {
         std::vector<int> sig = significantIn(t, item);
@@ -769,7 +793,8 @@ QList<int> selectListWidths(const Tokens& t)
         int width = 0;
         if (sig.size() >= 4 && (isWord(t[sig[0]], "RPAD") || isWord(t[sig[0]], "LPAD")) && isSymbol(t[sig[1]], "(")) {
             const int close = matchingClose(t, sig[1], size(t));
-            const auto args = splitOutsideParentheses(t, {sig[1] + 1, close}, [&](int i) { return isSymbol(t[i], ","); });
+            const auto args
+                = splitOutsideParentheses(t, {sig[1] + 1, close}, [&](int i) { return isSymbol(t[i], ","); });
             if (args.size() >= 2) width = trimmedText(t, args[1]).toInt();
         } else if (!sig.empty() && t[sig[0]].kind == Kind::String) {
             width = int(t[sig[0]].text.size()) - 2 - int(t[sig[0]].text.count(QStringLiteral("''")));
@@ -788,7 +813,8 @@ bool namesCatalogueTable(const Tokens& t)
 
 EngineStatement translateSql(const QString& sql, const CatalogueSnapshot& catalogue, int depth)
 {
-    const QString oracle = addDateChecks(rewriteConcatenation(rewriteOuterJoins(inlineFunctions(sql, catalogue, depth))));
+    const QString oracle
+        = addDateChecks(rewriteConcatenation(rewriteOuterJoins(inlineFunctions(sql, catalogue, depth))));
     const Tokens t = tokenizeSql(oracle);
     EngineStatement st = EngineTextWriter(t, catalogue).write();
     st.textWidths = selectListWidths(t);
@@ -810,7 +836,8 @@ qint64 signedNumber(const Tokens& t, const std::vector<int>& sig, size_t& k)
 
 QString chainNameAt(const Tokens& t, const std::vector<int>& sig, size_t& k)
 {
-    if (k >= sig.size() || !isNamePart(t[sig[k]])) throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"));
+    if (k >= sig.size() || !isNamePart(t[sig[k]]))
+        throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"));
     const Chain chain = readChain(t, sig[k]);
     while (k < sig.size() && sig[k] < chain.end) ++k;
     return chain.name();
@@ -872,8 +899,8 @@ void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int d
 
 // A statement that is nothing but a call of a stored procedure runs the
 // procedure's statements in its place.
-bool expandProcedureCall(const Tokens& t, const std::vector<int>& sig, const CatalogueSnapshot& catalogue, int depth,
-                         Translation& out)
+bool expandProcedureCall(
+    const Tokens& t, const std::vector<int>& sig, const CatalogueSnapshot& catalogue, int depth, Translation& out)
 {
     if (!startsChain(t, sig[0])) return false;
     const Chain chain = readChain(t, sig[0]);
@@ -887,7 +914,8 @@ bool expandProcedureCall(const Tokens& t, const std::vector<int>& sig, const Cat
     const Tokens bodyTokens = tokenizeSql(body);
     for (Span s : splitStatements(bodyTokens, {0, size(bodyTokens)})) {
         if (isAnonymousBlock(bodyTokens, s)) {
-            for (Span inner : blockStatements(bodyTokens, s)) translateUnit(textOf(bodyTokens, inner), catalogue, depth + 1, out);
+            for (Span inner : blockStatements(bodyTokens, s))
+                translateUnit(textOf(bodyTokens, inner), catalogue, depth + 1, out);
         } else {
             translateUnit(textOf(bodyTokens, s), catalogue, depth + 1, out);
         }
@@ -901,9 +929,8 @@ void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int d
     const std::vector<int> sig = significantIn(t, {0, size(t)});
     if (sig.empty() || (sig.size() == 1 && isWord(t[sig[0]], "NULL"))) return;
     out.touchesCatalogue = out.touchesCatalogue || namesCatalogueTable(t);
-    const auto startsWith = [&](const char* a, const char* b) {
-        return sig.size() > 2 && isWord(t[sig[0]], a) && isWord(t[sig[1]], b);
-    };
+    const auto startsWith
+        = [&](const char* a, const char* b) { return sig.size() > 2 && isWord(t[sig[0]], a) && isWord(t[sig[1]], b); };
     if (startsWith("CREATE", "SEQUENCE")) {
         out.touchesCatalogue = true;
         out.statements.push_back(createSequence(t, sig));
@@ -915,9 +942,7 @@ void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int d
     } else if (startsWith("SET", "ROLE")) {
         out.statements.push_back(setRole(t, sig));
     } else if (!expandProcedureCall(t, sig, catalogue, depth, out)) {
-        EngineStatement st = translateSql(sql, catalogue, depth);
-        out.touchesCatalogue = out.touchesCatalogue || st.text.contains(QLatin1String("VDB$"));
-        out.statements.push_back(std::move(st));
+        out.statements.push_back(translateSql(sql, catalogue, depth));
     }
 }
 
@@ -927,7 +952,10 @@ QString describe(const EngineStatement& st)
     case EngineStatement::Kind::Sql:
         return st.text;
     case EngineStatement::Kind::CreateSequence:
-        return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3").arg(st.name).arg(st.start).arg(st.increment);
+        return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3")
+            .arg(st.name)
+            .arg(st.start)
+            .arg(st.increment);
     case EngineStatement::Kind::DropSequence:
         return QStringLiteral("DROP SEQUENCE ") + st.name;
     case EngineStatement::Kind::CreateSchema:

@@ -14,21 +14,21 @@ namespace vdb::sqlite {
 struct EngineStatement {
     enum class Kind { Sql, CreateSequence, DropSequence, CreateSchema, SetRole };
     Kind kind = Kind::Sql;
-    QString text;            // Sql: the SQLite text, parameters as ?1, ?2, ...
-    QStringList paramNames;  // Sql: name of ?1, ?2, ... as first written
-    QList<int> textWidths;   // Sql: text width of each select-list item (0 unknown)
-    QString name;            // sequence, schema or role (upper case)
-    qint64 start = 1;        // CreateSequence
-    qint64 increment = 1;    // CreateSequence
-    QString password;        // SetRole; never shown
+    QString text; // Sql: the SQLite text, parameters as ?1, ?2, ...
+    QStringList paramNames; // Sql: name of ?1, ?2, ... as first written
+    QList<int> textWidths; // Sql: text width of each select-list item (0 unknown)
+    QString name; // sequence, schema or role (upper case)
+    qint64 start = 1; // CreateSequence
+    qint64 increment = 1; // CreateSequence
+    QString password; // SetRole; never shown
 };
 
 // The result of translating one statement text.
 struct Translation {
     std::vector<EngineStatement> statements;
-    bool atomic = false;            // an anonymous block or procedure call: all or nothing
-    bool touchesCatalogue = false;  // names a "VDB$" table or creates a schema or sequence
-    QString text() const;           // for diagnostics; never holds a password
+    bool atomic = false; // an anonymous block or procedure call: all or nothing
+    bool touchesCatalogue = false; // names a "VDB$" table or creates a schema or sequence
+    QString text() const; // for diagnostics; never holds a password
 };
 
 // Rewrites a statement text in the Oracle dialect into what the engine runs:

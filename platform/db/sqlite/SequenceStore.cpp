@@ -19,8 +19,7 @@ void bindName(PreparedStatement& stmt, int index, const QString& name)
 
 // Runs `work` inside BEGIN IMMEDIATE ... COMMIT on the sequence file; any
 // failure rolls it back.
-template <typename Work>
-auto inWriteTransaction(Database& db, Work work)
+template <typename Work> auto inWriteTransaction(Database& db, Work work)
 {
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -74,8 +73,8 @@ void SequenceStore::drop(const QString& name)
 qint64 SequenceStore::next(const QString& name)
 {
     return inWriteTransaction(*db_, [&] {
-        PreparedStatement stmt = db_->prepare(QStringLiteral(
-            "UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT"));
+        PreparedStatement stmt = db_->prepare(QStringLiteral("UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT "
+                                                             "WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT"));
         bindName(stmt, 1, name);
         if (!stmt.step()) throw DatabaseError(missingSequence);
         const qint64 value = sqlite3_column_int64(stmt.get(), 0);

@@ -140,8 +140,10 @@ void decode(sqlite3_context* ctx, Args a)
             return;
         }
     }
-    if (i < a.size()) sqlite3_result_value(ctx, a[i]);
-    else sqlite3_result_null(ctx);
+    if (i < a.size())
+        sqlite3_result_value(ctx, a[i]);
+    else
+        sqlite3_result_null(ctx);
 }
 
 // --- texts ------------------------------------------------------------------
@@ -154,8 +156,7 @@ QString padding(const QString& pad, qsizetype count)
 }
 
 // RPAD/LPAD(text, length [, pad]): the result has exactly `length` characters.
-template <bool right>
-void pad(sqlite3_context* ctx, Args a)
+template <bool right> void pad(sqlite3_context* ctx, Args a)
 {
     if (anyNull(ctx, a, a.size())) return;
     const qint64 length = whole(a[1]);
@@ -224,8 +225,7 @@ void lower(sqlite3_context* ctx, Args a)
     if (!anyNull(ctx, a, 1)) resultText(ctx, text(a[0]).toLower());
 }
 
-template <bool left, bool right>
-void trim(sqlite3_context* ctx, Args a)
+template <bool left, bool right> void trim(sqlite3_context* ctx, Args a)
 {
     if (anyNull(ctx, a, a.size())) return;
     const QString value = text(a[0]);
@@ -273,7 +273,9 @@ std::vector<PatternItem> parsePattern(const QString& pattern, QChar escape, bool
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (hasEscape && c == escape) {
-            if (++i >= pattern.size()) throw DatabaseError(QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
+            if (++i >= pattern.size())
+                throw DatabaseError(
+                    QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
             items.push_back({PatternItem::Literal, pattern[i]});
         } else if (c == u'%') {
             items.push_back({PatternItem::AnyRun, c});
@@ -318,7 +320,8 @@ void like(sqlite3_context* ctx, Args a)
     QChar escape;
     if (a.size() > 2) {
         const QString e = text(a[2]);
-        if (e.size() != 1) throw DatabaseError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
+        if (e.size() != 1)
+            throw DatabaseError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
         escape = e[0];
     }
     sqlite3_result_int(ctx, matches(parsePattern(text(a[0]), escape, a.size() > 2), text(a[1])) ? 1 : 0);
@@ -338,8 +341,7 @@ void toNumber(sqlite3_context* ctx, Args a)
     if (!anyNull(ctx, a, 1)) resultNumber(ctx, number(a[0]));
 }
 
-template <bool greatest>
-void extreme(sqlite3_context* ctx, Args a)
+template <bool greatest> void extreme(sqlite3_context* ctx, Args a)
 {
     if (anyNull(ctx, a, a.size())) return;
     sqlite3_value* best = a[0];
@@ -363,10 +365,10 @@ struct FormatItem {
 // Splits an Oracle date format ('DD-MM-YYYY HH24:MI:SS') into its parts.
 std::vector<FormatItem> parseDateFormat(const QString& format)
 {
-    static const std::pair<const char*, DatePart> names[] = {
-        {"YYYY", DatePart::Year4}, {"RRRR", DatePart::Year4}, {"HH24", DatePart::Hour24}, {"HH12", DatePart::Hour12},
-        {"YY", DatePart::Year2},   {"RR", DatePart::RoundYear2}, {"MM", DatePart::Month},  {"DD", DatePart::Day},
-        {"HH", DatePart::Hour12},  {"MI", DatePart::Minute},  {"SS", DatePart::Second}};
+    static const std::pair<const char*, DatePart> names[]
+        = {{"YYYY", DatePart::Year4}, {"RRRR", DatePart::Year4}, {"HH24", DatePart::Hour24}, {"HH12", DatePart::Hour12},
+            {"YY", DatePart::Year2}, {"RR", DatePart::RoundYear2}, {"MM", DatePart::Month}, {"DD", DatePart::Day},
+            {"HH", DatePart::Hour12}, {"MI", DatePart::Minute}, {"SS", DatePart::Second}};
     std::vector<FormatItem> items;
     const QString upper = format.toUpper();
     for (qsizetype i = 0; i < upper.size();) {
@@ -381,8 +383,7 @@ std::vector<FormatItem> parseDateFormat(const QString& format)
             }
         }
         if (found) continue;
-        if (upper[i].isLetterOrNumber())
-            throw DatabaseError(QStringLiteral("ORA-01821: date format not recognized"));
+        if (upper[i].isLetterOrNumber()) throw DatabaseError(QStringLiteral("ORA-01821: date format not recognized"));
         items.push_back({true, DatePart::Day, QString(format[i])});
         ++i;
     }
@@ -412,18 +413,34 @@ void setPart(CalendarTime& t, DatePart part, int value, int digits)
 {
     const int century = QDate::currentDate().year() / 100 * 100;
     switch (part) {
-    case DatePart::Year4: t.year = digits <= 2 ? century + value : value; break;
-    case DatePart::Year2: t.year = century + value; break;
-    case DatePart::RoundYear2: t.year = digits <= 2 ? (value < 50 ? 2000 : 1900) + value : value; break;
-    case DatePart::Month: t.month = value; break;
-    case DatePart::Day: t.day = value; break;
-    case DatePart::Hour24: t.hour = value; break;
+    case DatePart::Year4:
+        t.year = digits <= 2 ? century + value : value;
+        break;
+    case DatePart::Year2:
+        t.year = century + value;
+        break;
+    case DatePart::RoundYear2:
+        t.year = digits <= 2 ? (value < 50 ? 2000 : 1900) + value : value;
+        break;
+    case DatePart::Month:
+        t.month = value;
+        break;
+    case DatePart::Day:
+        t.day = value;
+        break;
+    case DatePart::Hour24:
+        t.hour = value;
+        break;
     case DatePart::Hour12:
         if (value < 1 || value > 12) throw DatabaseError(QStringLiteral("ORA-01849: hour must be between 1 and 12"));
         t.hour = value % 12;
         break;
-    case DatePart::Minute: t.minute = value; break;
-    case DatePart::Second: t.second = value; break;
+    case DatePart::Minute:
+        t.minute = value;
+        break;
+    case DatePart::Second:
+        t.second = value;
+        break;
     }
 }
 
@@ -455,11 +472,13 @@ CalendarTime parseDate(const QString& value, const QString& format)
             ++digits;
         }
         if (digits == 0)
-            throw DatabaseError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+            throw DatabaseError(
+                QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
         setPart(t, item.part, number, digits);
     }
     if (!input.mid(pos).trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
+        throw DatabaseError(
+            QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
     checkCalendar(t);
     return t;
 }
@@ -474,15 +493,31 @@ QString formatDate(const CalendarTime& t, const QString& format)
         }
         const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
         switch (item.part) {
-        case DatePart::Year4: out += QStringLiteral("%1").arg(t.year, 4, 10, QLatin1Char('0')); break;
+        case DatePart::Year4:
+            out += QStringLiteral("%1").arg(t.year, 4, 10, QLatin1Char('0'));
+            break;
         case DatePart::Year2:
-        case DatePart::RoundYear2: out += two(t.year % 100); break;
-        case DatePart::Month: out += two(t.month); break;
-        case DatePart::Day: out += two(t.day); break;
-        case DatePart::Hour24: out += two(t.hour); break;
-        case DatePart::Hour12: out += two(t.hour % 12 == 0 ? 12 : t.hour % 12); break;
-        case DatePart::Minute: out += two(t.minute); break;
-        case DatePart::Second: out += two(t.second); break;
+        case DatePart::RoundYear2:
+            out += two(t.year % 100);
+            break;
+        case DatePart::Month:
+            out += two(t.month);
+            break;
+        case DatePart::Day:
+            out += two(t.day);
+            break;
+        case DatePart::Hour24:
+            out += two(t.hour);
+            break;
+        case DatePart::Hour12:
+            out += two(t.hour % 12 == 0 ? 12 : t.hour % 12);
+            break;
+        case DatePart::Minute:
+            out += two(t.minute);
+            break;
+        case DatePart::Second:
+            out += two(t.second);
+            break;
         }
     }
     return out;
@@ -552,6 +587,7 @@ void nextval(sqlite3_context* ctx, Args a)
 {
     const QString name = text(a[0]);
     SessionState& s = session(ctx);
+    if (!s.sequences) throw DatabaseError(QStringLiteral("ORA-02289: sequence does not exist"));
     const qint64 value = s.sequences->next(name);
     s.lastDrawn.insert(name, value);
     sqlite3_result_int64(ctx, value);
@@ -562,7 +598,8 @@ void currval(sqlite3_context* ctx, Args a)
     const QString name = text(a[0]);
     const auto found = session(ctx).lastDrawn.constFind(name);
     if (found == session(ctx).lastDrawn.constEnd())
-        throw DatabaseError(QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
+        throw DatabaseError(
+            QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
     sqlite3_result_int64(ctx, *found);
 }
 
@@ -571,8 +608,7 @@ void currval(sqlite3_context* ctx, Args a)
 using Body = void (*)(sqlite3_context*, Args);
 
 // Runs a function body; an exception becomes the statement's error.
-template <Body body>
-void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <Body body> void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     try {
         body(ctx, Args(argv, size_t(argc)));
@@ -647,7 +683,7 @@ void registerFunctions(sqlite3* db, std::shared_ptr<SessionState> state)
         void* userData = d.perSession ? new std::shared_ptr<SessionState>(state) : nullptr;
         const int flags = SQLITE_UTF8 | (d.perSession ? 0 : SQLITE_DETERMINISTIC);
         const int rc = sqlite3_create_function_v2(db, d.name, d.argCount, flags, userData, d.function, nullptr, nullptr,
-                                                  d.perSession ? releaseSession : nullptr);
+            d.perSession ? releaseSession : nullptr);
         if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
     }
 }

@@ -48,8 +48,8 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     const int timeout = busyTimeout(params);
     db_ = Database::open(path, timeout);
     catalogue::ensureTables(*db_);
-    if (!catalogue::userAccepted(*db_, paramValue(params, QStringLiteral("USER NAME")),
-                                 paramValue(params, QStringLiteral("PASSWORD"))))
+    if (!catalogue::userAccepted(
+            *db_, paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
         throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     session_ = std::make_shared<SessionState>();
     session_->sequences = std::make_shared<SequenceStore>(path, timeout);

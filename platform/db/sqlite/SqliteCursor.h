@@ -38,12 +38,12 @@ private:
 
     PreparedStatement statement_;
     std::vector<ColumnInfo> columns_;
-    std::deque<Row> ahead_;        // rows read before the current live row
-    bool onAheadRow_ = false;      // the current row is ahead_.front()
-    bool liveRowPending_ = false;  // the statement holds a row not yet visited
+    std::deque<Row> ahead_; // rows read before the current live row
+    bool onAheadRow_ = false; // the current row is ahead_.front()
+    bool liveRowPending_ = false; // the statement holds a row not yet visited
     bool started_ = false;
     bool finished_ = false;
-    bool exhausted_ = false;       // the statement returned its last row
+    bool exhausted_ = false; // the statement returned its last row
 };
 
 } // namespace vdb::sqlite

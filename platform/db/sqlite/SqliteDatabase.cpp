@@ -23,12 +23,16 @@ void raiseEngineError(sqlite3* db)
 // --- PreparedStatement -----------------------------------------------------
 
 PreparedStatement::PreparedStatement(std::shared_ptr<Database> owner, sqlite3_stmt* stmt, QString text)
-    : owner_(std::move(owner)), stmt_(stmt), text_(std::move(text))
+    : owner_(std::move(owner))
+    , stmt_(stmt)
+    , text_(std::move(text))
 {
 }
 
 PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept
-    : owner_(std::move(other.owner_)), stmt_(std::exchange(other.stmt_, nullptr)), text_(std::move(other.text_))
+    : owner_(std::move(other.owner_))
+    , stmt_(std::exchange(other.stmt_, nullptr))
+    , text_(std::move(other.text_))
 {
 }
 

@@ -64,7 +64,10 @@ public:
 
 private:
     friend class PreparedStatement;
-    explicit Database(sqlite3* db) : db_(db) {}
+    explicit Database(sqlite3* db)
+        : db_(db)
+    {
+    }
     void takeBack(const QString& text, sqlite3_stmt* stmt);
 
     sqlite3* db_ = nullptr;

@@ -16,7 +16,7 @@ void checkBind(sqlite3_stmt* stmt, int rc)
     if (rc != SQLITE_OK) {
         // errmsg of the handle describes the bind failure (e.g. too big).
         throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(" (")
-                            + QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + u')');
+            + QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + u')');
     }
 }
 
@@ -27,8 +27,8 @@ void bindText(sqlite3_stmt* stmt, int index, const QString& text)
         return;
     }
     const QByteArray utf8 = text.toUtf8();
-    checkBind(stmt, sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                        SQLITE_UTF8));
+    checkBind(stmt,
+        sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 void bindFloat(sqlite3_stmt* stmt, int index, double v)
@@ -97,8 +97,8 @@ void bindValue(sqlite3_stmt* stmt, int index, const Variant& value)
         if (bytes.isEmpty())
             checkBind(stmt, sqlite3_bind_null(stmt, index));
         else
-            checkBind(stmt, sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                                SQLITE_TRANSIENT));
+            checkBind(stmt,
+                sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
         break;
     }
     }
@@ -132,8 +132,7 @@ ColumnKind kindOfDeclaredType(const char* declaredType, int& size)
         size = declaredWidth(type);
         return ColumnKind::String;
     }
-    if (has("NUM") || has("INT") || has("DEC") || has("FLOA") || has("REAL") || has("DOUB"))
-        return ColumnKind::Float;
+    if (has("NUM") || has("INT") || has("DEC") || has("FLOA") || has("REAL") || has("DOUB")) return ColumnKind::Float;
     return ColumnKind::Unknown;
 }
 
@@ -177,7 +176,7 @@ Variant readValue(sqlite3_value* value, ColumnKind kind)
         }
         return DateTime{sqlite3_value_double(value)};
     case ColumnKind::Blob:
-        return textOf(value).toUtf8();
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
     case ColumnKind::String:
     case ColumnKind::Memo:
     case ColumnKind::Unknown:
