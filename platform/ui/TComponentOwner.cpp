@@ -44,6 +44,12 @@ void TComponentOwner::RemoveComponent(QObject* component)
     components_.erase(it);
 }
 
+void TComponentOwner::Free()
+{
+    BeforeDestruction();
+    delete this;
+}
+
 int TComponentOwner::ComponentCount() const
 {
     return static_cast<int>(components_.size());
@@ -81,6 +87,8 @@ void TComponentOwner::DestroyComponents()
         Entry last = std::move(components_.back());
         components_.pop_back();
         QObject::disconnect(last.onDestroyed);
+        if (auto* owner = dynamic_cast<TComponentOwner*>(last.alive.data()))
+            owner->BeforeDestruction();
         delete last.alive.data();
     }
 }

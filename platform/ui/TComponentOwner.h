@@ -23,6 +23,16 @@ public:
     // Gives a component up without freeing it.
     void RemoveComponent(QObject* component);
 
+    // Runs the owner's own clean-up while the whole object still exists (a
+    // form's OnDestroy, whose handler may use members of a derived form).
+    // Runs once: owners call it before they free a component, Free and
+    // Release call it; a plain delete runs it from the base destructor, when
+    // the derived parts are gone already.
+    virtual void BeforeDestruction() {}
+
+    // Frees the object the platform's way: BeforeDestruction, then delete.
+    void Free();
+
     int ComponentCount() const;
     QObject* Components(int index) const;
     // An owned component by object name, without regard to case, else a Qt

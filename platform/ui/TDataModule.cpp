@@ -3,6 +3,9 @@
 #include "ControlEvents.h"
 #include "Guard.h"
 
+#include <QEvent>
+#include <utility>
+
 TDataModule::TDataModule(TComponentOwner* owner)
 {
     if (owner)
@@ -11,9 +14,23 @@ TDataModule::TDataModule(TComponentOwner* owner)
 
 TDataModule::~TDataModule()
 {
+    BeforeDestruction();
+    DestroyComponents();
+}
+
+void TDataModule::BeforeDestruction()
+{
+    if (std::exchange(destroying_, true))
+        return;
     if (OnDestroy)
         Guard(this, [this] { CallEvent(OnDestroy, this); });
-    DestroyComponents();
+}
+
+bool TDataModule::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        BeforeDestruction();
+    return QObject::event(event);
 }
 
 void TDataModule::AfterConstruction()

@@ -16,8 +16,15 @@ public:
     ~TDataModule() override;
 
     void AfterConstruction();
+    void BeforeDestruction() override;
     TComponentOwner* Owner() const { return OwnerOf(this); }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool destroying_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QScreen>
+#include <utility>
 
 namespace {
 
@@ -42,9 +43,23 @@ TForm::~TForm()
 {
     if (modalLoop_)
         modalLoop_->quit();
+    BeforeDestruction();
+    DestroyComponents();
+}
+
+void TForm::BeforeDestruction()
+{
+    if (std::exchange(destroying_, true))
+        return;
     if (OnDestroy)
         Guard(this, [this] { CallEvent(OnDestroy, this); });
-    DestroyComponents();
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        BeforeDestruction();
+    return QWidget::event(event);
 }
 
 void TForm::AfterConstruction()

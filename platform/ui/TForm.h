@@ -40,6 +40,8 @@ public:
     // Runs OnCreate (through the guard, as the platform reports a failure of
     // it and keeps the form).
     void AfterConstruction();
+    // Runs OnDestroy, once (see TComponentOwner).
+    void BeforeDestruction() override;
 
     TComponentOwner* Owner() const { return OwnerOf(this); }
 
@@ -89,7 +91,8 @@ public:
     void Close();
     // OnCloseQuery's answer (true without one).
     bool CloseQuery();
-    // Frees the form once the event that is being handled is done.
+    // Frees the form once the event that is being handled is done (OnDestroy
+    // runs first).
     void Release();
 
     TNotifyEvent OnCreate;
@@ -108,6 +111,7 @@ public:
     bool PreprocessKey(QWidget* receiver, QKeyEvent* event);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +131,7 @@ private:
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
     bool placed_ = false;
+    bool destroying_ = false;
 };
 
 // Creates a form and runs its OnCreate. The form's owner (usually the first

@@ -4,6 +4,7 @@
 #include "TSpeedButton.h"
 
 #include <QPointer>
+#include <functional>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -224,6 +225,56 @@ TEST_F(FormTest, ReleaseFreesTheFormOnlyOnceTheEventIsDone)
     flushDeferredDeletes();
     EXPECT_TRUE(form.isNull());
 }
+
+// A screen whose destroy handler uses a member of its own, as the screens'
+// FormDestroy handlers do.
+class TF_WithMember : public TForm {
+    Q_OBJECT
+public:
+    TF_WithMember(TComponentOwner* owner, std::vector<QString>& log) : TForm(owner), log_(log)
+    {
+        OnDestroy = [this](QObject*) { log_.push_back(member_); };
+    }
+    ~TF_WithMember() override { member_ = QStringLiteral("gone"); }
+
+private:
+    std::vector<QString>& log_;
+    QString member_ = QStringLiteral("alive");
+};
+
+struct FreeCase {
+    const char* name;
+    std::function<void(TForm* owner, TForm* form)> free;
+};
+
+const FreeCase freeCases[] = {
+    {"by_its_owner", [](TForm* owner, TForm*) { delete owner; }},
+    {"by_release", [](TForm* owner, TForm* form) {
+         form->Release();
+         flushDeferredDeletes();
+         delete owner;
+     }},
+    {"by_free", [](TForm* owner, TForm* form) {
+         form->Free();
+         delete owner;
+     }},
+};
+
+class FreeTest : public UiTest, public ::testing::WithParamInterface<FreeCase> {};
+
+TEST_P(FreeTest, OnDestroyRunsWhileTheDerivedFormIsWhole)
+{
+    std::vector<QString> log;
+    auto* owner = new TForm();
+    auto* form = new TF_WithMember(owner, log);
+
+    GetParam().free(owner, form);
+
+    EXPECT_EQ(log, std::vector<QString>{"alive"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FreeTest, ::testing::ValuesIn(freeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, OwnerFreesItsFormsLastCreatedFirst)
 {
