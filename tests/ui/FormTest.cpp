@@ -7,6 +7,7 @@
 #include <functional>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -98,6 +99,8 @@ struct CloseCase {
     bool visibleAfter;
     bool freed;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 const CloseCase closeCases[] = {
     {"hide", true, caHide, false, false},
@@ -246,6 +249,8 @@ struct FreeCase {
     const char* name;
     std::function<void(TForm* owner, TForm* form)> free;
 };
+
+void PrintTo(const FreeCase& c, std::ostream* os) { *os << c.name; }
 
 const FreeCase freeCases[] = {
     {"by_its_owner", [](TForm* owner, TForm*) { delete owner; }},

@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -58,6 +59,8 @@ struct GuardCase {
     const char* name;
     std::function<QObject*(TForm& form)> trigger;
 };
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 const GuardCase guardCases[] = {
     {"button click",

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -85,6 +86,8 @@ struct ShortCutCase {
     Qt::KeyboardModifiers modifiers;
     const char* expected;   // "" when no menu takes the key
 };
+
+void PrintTo(const ShortCutCase& c, std::ostream* os) { *os << c.name; }
 
 const ShortCutCase shortCutCases[] = {
     {"enter_in_panel_takes_panel_item", true, Qt::Key_Return, Qt::NoModifier, "panel.enter"},

@@ -9,6 +9,7 @@
 #include "TsiLangDispatcher.h"
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -187,6 +188,8 @@ struct DialogTextCase {
     const char* yes;
 };
 
+void PrintTo(const DialogTextCase& c, std::ostream* os) { *os << "language " << c.language; }
+
 class DialogTextTest : public LanguageTest, public ::testing::WithParamInterface<DialogTextCase> {};
 
 TEST_P(DialogTextTest, StandardBoxTextsInTheActiveLanguage)
@@ -206,7 +209,8 @@ TEST_P(DialogTextTest, StandardBoxTextsInTheActiveLanguage)
 INSTANTIATE_TEST_SUITE_P(Languages, DialogTextTest,
                          ::testing::Values(DialogTextCase{1, "Advertência", "Erro", "&Sim"},
                                            DialogTextCase{2, "Advertencia", "Erro", "&Sí"},
-                                           DialogTextCase{3, "Warning", "Erro", "&Yes"}));
+                                           DialogTextCase{3, "Warning", "Erro", "&Yes"}),
+                         [](const auto& info) { return "language_" + std::to_string(info.param.language); });
 
 using NoDispatcherTest = UiTest;
 

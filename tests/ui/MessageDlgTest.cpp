@@ -9,6 +9,8 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include <ostream>
+
 namespace {
 
 using uitest::UiTest;
@@ -40,6 +42,8 @@ struct AnswerCase {
     std::vector<int> queued;
     int expected;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 const AnswerCase answerCases[] = {
     {"ok_box_answers_ok", mbOK, {}, mrOk},
@@ -93,6 +97,8 @@ struct BoxCase {
     std::function<void(QMessageBox*)> act;
     int expected;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 void clickButton(QMessageBox* box, const char* name)
 {

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <ostream>
+
 namespace {
 
 using uitest::UiTest;
@@ -28,9 +30,12 @@ TEST_F(ScreenTest, ClipboardTextIsTheSystemClipboard)
 // The override cursor shows the shape set last; the default cursor removes
 // the override however often a shape was set.
 struct CursorCase {
+    const char* name;
     TCursor cursor;
     Qt::CursorShape shape;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
 class CursorTest : public UiTest, public ::testing::WithParamInterface<CursorCase> {};
 
@@ -51,8 +56,9 @@ TEST_P(CursorTest, ShapeOverridesUntilDefaultComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorTest,
-                         ::testing::Values(CursorCase{crHourGlass, Qt::WaitCursor},
-                                           CursorCase{crSQLWait, Qt::BusyCursor}));
+                         ::testing::Values(CursorCase{"hourglass", crHourGlass, Qt::WaitCursor},
+                                           CursorCase{"sql_wait", crSQLWait, Qt::BusyCursor}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, ChangingBetweenShapesKeepsOneOverride)
 {
