@@ -262,8 +262,12 @@ void TForm::placeOnScreen()
     placed_ = true;
     if (position_ != poScreenCenter)
         return;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (const QScreen* s = screen()) {
+        const QRect available = s->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(available.left() + (available.width() - outer.width()) / 2,
+             available.top() + (available.height() - outer.height()) / 2);
+    }
 }
 
 void TForm::showEvent(QShowEvent* event)

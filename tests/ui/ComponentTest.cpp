@@ -4,7 +4,10 @@
 #include "TBevel.h"
 #include "TDataModule.h"
 #include "TEdit.h"
+#include "TMemo.h"
 #include "TMenuItem.h"
+#include "TPageControl.h"
+#include "TTabSheet.h"
 #include "TPanel.h"
 #include "TPopupMenu.h"
 #include "TSpeedButton.h"
@@ -196,6 +199,37 @@ TEST_F(ComponentTest, DashCaptionMakesASeparator)
     EXPECT_EQ(item->Caption(), QStringLiteral("&Sair"));
     EXPECT_EQ(menu->Count(), 2);
     EXPECT_EQ(menu->FindShortCut(QKeyCombination(Qt::Key_Escape)), item);
+}
+
+TEST_F(ComponentTest, MemoTakesAnyLineBreaksAndGivesCarriageReturnLineFeed)
+{
+    auto* memo = new TMemo(form.get());
+
+    memo->SetText(QStringLiteral("ORA-00001\nunique\r\nconstraint\rviolated\n"));
+
+    EXPECT_EQ(memo->Lines(), (QStringList{"ORA-00001", "unique", "constraint", "violated"}));
+    EXPECT_EQ(memo->Text(), QStringLiteral("ORA-00001\r\nunique\r\nconstraint\r\nviolated\r\n"));
+}
+
+TEST_F(ComponentTest, TabSheetsArePagesWithCaptions)
+{
+    auto* pages = new TPageControl(form.get());
+    auto* origem = new TTabSheet(pages, QStringLiteral("tsOrigem"));
+    auto* derivados = new TTabSheet(pages, QStringLiteral("tsDerivados"));
+    origem->SetCaption(QStringLiteral("Origem"));
+    derivados->SetCaption(QStringLiteral("Derivados"));
+    int changes = 0;
+    pages->OnChange = [&](QObject*) { ++changes; };
+
+    pages->SetActivePage(derivados);
+
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->Pages(0), origem);
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Derivados"));
+    EXPECT_EQ(pages->ActivePage(), derivados);
+    EXPECT_EQ(derivados->PageIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(OwnerOf(derivados), form.get());
 }
 
 } // namespace

@@ -330,6 +330,18 @@ TEST_F(EnterNavigationTest, SelectNextFollowsTheFocusChainBothWaysAndWraps)
     EXPECT_EQ(QApplication::focusWidget(), memo);
 }
 
+TEST_F(EnterNavigationTest, ClearingTheActiveControlTakesTheFocusAwayFromIt)
+{
+    int exits = 0;
+    second->OnExit = [&](QObject* sender) { exits += sender == second; };
+    second->setFocus();
+
+    form->SetActiveControl(nullptr);
+
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(QApplication::focusWidget(), form.get());
+}
+
 TEST_F(EnterNavigationTest, ActiveControlFollowsTheFocusEvenWhileInactive)
 {
     form->SetActiveControl(second);

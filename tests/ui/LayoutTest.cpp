@@ -9,6 +9,7 @@
 #include "TToolButton.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -123,6 +124,16 @@ TEST_F(LayoutTest, ToolBarPlacesVisibleButtonsInARow)
     QCoreApplication::processEvents();
     EXPECT_EQ(hidden->geometry(), QRect(70, 0, 65, 26));
     EXPECT_EQ(sair->geometry(), QRect(143, 0, 65, 26));
+}
+
+TEST_F(LayoutTest, ScreenCentredFormOpensInTheMiddleOfTheScreen)
+{
+    form->SetPosition(poScreenCenter);
+
+    form->Show();
+
+    const QPoint middle = form->screen()->availableGeometry().center();
+    EXPECT_EQ(form->frameGeometry().center(), middle);
 }
 
 TEST_F(LayoutTest, LabelHidesTheAcceleratorMarkWithoutAFocusControl)
