@@ -63,20 +63,6 @@ public:
         }
     }
 
-    QVariant cellData(const QModelIndex& index, int role) const
-    {
-        const TField* field = fieldAt(index.column());
-        if (!field)
-            return {};
-        switch (role) {
-        case Qt::DisplayRole: return text(index.row(), field);
-        case Qt::EditRole: return index.row() == CurrentRow() ? field->AsString() : text(index.row(), field);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter | (isNumber(field) ? Qt::AlignRight : Qt::AlignLeft));
-        default: return {};
-        }
-    }
-
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (role != Qt::DisplayRole)
@@ -146,6 +132,20 @@ public:
     void TitlesChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(columnCount() - 1, 0)); }
 
 private:
+    QVariant cellData(const QModelIndex& index, int role) const
+    {
+        const TField* field = fieldAt(index.column());
+        if (!field)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return text(index.row(), field);
+        case Qt::EditRole: return index.row() == CurrentRow() ? field->AsString() : text(index.row(), field);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter | (isNumber(field) ? Qt::AlignRight : Qt::AlignLeft));
+        default: return {};
+        }
+    }
+
     TField* fieldAt(int column) const
     {
         const TColumn* c = grid_->Columns(column);
