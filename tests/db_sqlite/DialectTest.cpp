@@ -230,6 +230,9 @@ TEST_F(OuterJoinTest, MarkThatCannotBeJoinedIsAnError)
         openErrorOf(db(), QStringLiteral("select 1 from pcp.derivado m, pcp.modelo mp where id(+) = m.id_modelo")),
         QString());
     EXPECT_NE(openErrorOf(db(), QStringLiteral("select 1 from dual where 1(+) = 1")), QString());
+    // A mark outside the WHERE conditions cannot be joined either.
+    EXPECT_NE(openErrorOf(db(), QStringLiteral("select 1 from pcp.derivado m, pcp.modelo mp where m.id = 1 order by mp.id(+)")),
+        QString());
 }
 
 // --- stored routines and anonymous blocks -----------------------------------

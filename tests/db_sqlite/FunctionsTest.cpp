@@ -59,6 +59,7 @@ TEST_F(FunctionsTest, PaddingAndSubstrings)
         {"rpad('abcdef', 3)", "abc"},
         {"rpad('ab', 0)", Variant()},
         {"rpad(null, 3)", Variant()},
+        {"length(rpad('a', 100000, 'xy'))", 32767},
         {"lpad('7', 3, '0')", "007"},
         {"substr('abcdef', 0, 2)", "ab"},
         {"substr('abcdef', 1, 2)", "ab"},

@@ -436,6 +436,8 @@ QString rewriteOuterJoinBlock(const Tokens& t, int mark)
         if (isSymbol(t[end], ")") || isSymbol(t[end], ";")) break;
         if (t[end].kind == Kind::Word && clauseEnds.contains(t[end].text.toUpper())) break;
     }
+    // Only WHERE conditions can carry the mark (not the select list, GROUP BY, ORDER BY, ...).
+    if (mark >= end) throw DatabaseError(outerJoinError);
 
     std::vector<FromItem> items;
     for (Span s : splitOutsideParentheses(t, {from + 1, where}, [&](int i) { return isSymbol(t[i], ","); }))

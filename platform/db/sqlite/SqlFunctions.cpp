@@ -18,6 +18,9 @@ namespace {
 
 using Args = std::span<sqlite3_value*>;
 
+// The longest text RPAD and LPAD make, as Oracle's own limit for a text.
+constexpr qint64 maxTextLength = 32767;
+
 // --- argument and result helpers -------------------------------------------
 
 // NULL, or a text with nothing in it: Oracle has no empty text.
@@ -151,6 +154,7 @@ void decode(sqlite3_context* ctx, Args a)
 QString padding(const QString& pad, qsizetype count)
 {
     QString out;
+    if (pad.isEmpty()) return out;
     while (out.size() < count) out += pad;
     return out.left(count);
 }
@@ -159,7 +163,7 @@ QString padding(const QString& pad, qsizetype count)
 template <bool right> void pad(sqlite3_context* ctx, Args a)
 {
     if (anyNull(ctx, a, a.size())) return;
-    const qint64 length = whole(a[1]);
+    const qint64 length = qMin(whole(a[1]), maxTextLength);
     if (length <= 0) {
         sqlite3_result_null(ctx);
         return;
