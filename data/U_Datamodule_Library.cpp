@@ -2,29 +2,15 @@
 
 #include "Config.h"
 #include "Errors.h"
-#include "Guard.h"
 #include "TApplication.h"
-#include "TComponentOwner.h"
 #include "TQuery.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
-
-// The role password goes into the statement text, so only the form the
-// server issues (upper-case letters and digits) is accepted.
-QString rolePassword()
-{
-    const QString password = vdb::configValue(QStringLiteral("ROLE_PASSWORD"));
-    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,64}$"));
-    if (!form.match(password).hasMatch())
-        throw vdb::Exception(QStringLiteral("A senha do papel VORTA_USER não está configurada corretamente."));
-    return password;
-}
 
 double defaultCompany(const QStringList& params)
 {
@@ -50,10 +36,9 @@ TcxStyle* addStyle(TcxStyleRepository& repository, const QString& name, const QC
 
 } // namespace
 
-TDataModule_Library::TDataModule_Library(TComponentOwner* owner)
+TDataModule_Library::TDataModule_Library(TComponentOwner* owner) : TDataModule(owner)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
-    if (owner) owner->InsertComponent(this);
 
     siLangDispatcher_Main = new TsiLangDispatcher(this, QStringLiteral("siLangDispatcher_Main"));
 
@@ -70,9 +55,9 @@ TDataModule_Library::TDataModule_Library(TComponentOwner* owner)
     Main_StyleRepository = new TcxStyleRepository(this, QStringLiteral("Main_StyleRepository"));
     FillMainStyleRepository(*Main_StyleRepository);
 
-    // A failure here goes to the application's handler (at load time the
-    // plain message box) and the data module stays.
-    Guard(this, [this] { DataModuleCreate(this); });
+    // A failure of the creation handler goes to the application's handler
+    // (at load time the plain message box) and the data module stays.
+    OnCreate = [this](QObject* sender) { DataModuleCreate(sender); };
 }
 
 QStringList TDataModule_Library::designTimeParams() const
@@ -116,7 +101,7 @@ void TDataModule_Library::Database1AfterConnect(QObject* Sender)
     const auto* database = static_cast<const vdb::TDatabase*>(Sender);
     vdb::TQuery query;
     query.DatabaseName = QStringLiteral("Data_Base");
-    query.SetSQL(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + rolePassword());
+    query.SetSQL(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + vdb::configRolePassword());
     query.ExecSQL();
     query.SetSQL(QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;"));
     query.ExecSQL();

@@ -4,18 +4,17 @@
 // the language dispatcher every translated screen follows, the grid layer's
 // localizer and the grid style sheets of the framework.
 
+#include "TDataModule.h"
 #include "TDatabase.h"
 #include "TcxLocalizer.h"
 #include "TcxStyleRepository.h"
 #include "TsiLangDispatcher.h"
 
-#include <QObject>
-
-class TComponentOwner;
-
-class TDataModule_Library : public QObject {
+class TDataModule_Library : public TDataModule {
     Q_OBJECT
 public:
+    // Create it with CreateForm<TDataModule_Library>(owner): the creation
+    // handler runs once it is whole.
     explicit TDataModule_Library(TComponentOwner* owner);
 
     TsiLangDispatcher* siLangDispatcher_Main;

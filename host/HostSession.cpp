@@ -7,7 +7,6 @@
 #include "TDatabase.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -17,17 +16,6 @@ vdb::Connection& connectionOf(vdb_handle handle)
     vdb::Connection* connection = vdb::Session::Default().ConnectionOf(handle);
     if (!connection) throw std::runtime_error("The database handle is not open.");
     return *connection;
-}
-
-// The role password goes into the statement text, so only the form the
-// server issues (upper-case letters and digits) is accepted.
-QString checkedRolePassword()
-{
-    const QString password = vdb::configValue(QStringLiteral("ROLE_PASSWORD"));
-    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,64}$"));
-    if (!form.match(password).hasMatch())
-        throw std::runtime_error("The configured role password is missing or not of the server's form.");
-    return password;
 }
 
 } // namespace
@@ -52,7 +40,7 @@ HostSession::~HostSession()
 void HostSession::prepare(int company)
 {
     vdb::Connection& connection = connectionOf(handle_);
-    connection.execute(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + checkedRolePassword(), {});
+    connection.execute(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + vdb::configRolePassword(), {});
     connection.execute(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"),
                        {{QStringLiteral("empresa"), vdb::Variant(company)}});
 }

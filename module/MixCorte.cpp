@@ -11,19 +11,32 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 bool startedUp = false;
 
-// Takes the object out of its module-wide variable, then frees it.
-template <class T>
-void release(T*& variable)
+// The module-wide variables, in creation order.
+auto moduleObjects()
 {
-    T* object = variable;
-    variable = nullptr;
-    delete object;
+    return std::tie(F_Erro, DataModule_Library);
+}
+
+bool isModuleObject(const QObject* object)
+{
+    return std::apply([object](auto*... variables) { return ((object == variables) || ...); }, moduleObjects());
+}
+
+// Takes each object out of its variable, then frees it, in creation order.
+void releaseModuleObjects()
+{
+    const auto release = [](auto*& variable) {
+        if (auto* object = std::exchange(variable, nullptr)) object->Free();
+    };
+    std::apply([&](auto*&... variables) { (release(variables), ...); }, moduleObjects());
 }
 
 // Screens the host left open use the shared objects: they go first.
@@ -32,15 +45,10 @@ void releaseOpenScreens()
     std::vector<QPointer<TForm>> screens;
     for (int i = 0; i < Application().ComponentCount(); ++i) {
         auto* form = qobject_cast<TForm*>(Application().Components(i));
-        if (form && form != F_Erro) screens.emplace_back(form);
+        if (form && !isModuleObject(form)) screens.emplace_back(form);
     }
-    for (const QPointer<TForm>& screen : screens) delete screen.data();
-}
-
-void releaseModuleObjects()
-{
-    release(F_Erro);
-    release(DataModule_Library);
+    for (const QPointer<TForm>& screen : screens)
+        if (screen) screen->Free();
 }
 
 int languageOf(const QStringList& params)
@@ -60,7 +68,7 @@ void StartUp()
         throw vdb::Exception(QStringLiteral("The host must create its Qt application object before it starts the module."));
     TdxUnitsLoader::Instance().Initialize();
     F_Erro = CreateForm<TF_Erro>(&Application());
-    DataModule_Library = new TDataModule_Library(&Application());
+    DataModule_Library = CreateForm<TDataModule_Library>(&Application());
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     DataModule_Library->Database1->Format = ModuleFormatSettings();
     startedUp = true;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace vdb {
@@ -79,6 +80,15 @@ void setConfigValue(const QString& key, const QString& value)
     }
     // Saving may have replaced the file; keep it private all the same.
     QFile::setPermissions(path, ownerOnly);
+}
+
+QString configRolePassword()
+{
+    const QString password = configValue(QStringLiteral("ROLE_PASSWORD"));
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,64}$"));
+    if (!form.match(password).hasMatch())
+        throw Exception(QStringLiteral("O valor de configuração ROLE_PASSWORD está ausente ou fora do formato esperado."));
+    return password;
 }
 
 } // namespace vdb

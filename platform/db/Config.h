@@ -24,4 +24,10 @@ QString configValue(const QString& key);
 // the file cannot be written.
 void setConfigValue(const QString& key, const QString& value);
 
+// The configured ROLE_PASSWORD, checked to be of the form the server issues
+// (upper-case letters and digits only), since a role is enabled by a
+// statement that carries the password in its text. Raises vdb::Exception
+// when it is missing or of another form.
+QString configRolePassword();
+
 } // namespace vdb
