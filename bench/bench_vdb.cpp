@@ -5,11 +5,13 @@
 //
 // Both sides read every column of every row into a C++ value: the raw side
 // turns numbers into doubles and texts into QStrings (the values a screen
-// works with); the dataset side reads each field's value.
+// works with); the dataset side reads each field's value. The statements are
+// the mix model's own, as the screens send them.
 
 #include "Driver.h"
 #include "TDatabase.h"
 #include "TQuery.h"
+#include "mixcorte/MixCorteModel.h"
 #include "sqlite/SqlFunctions.h"
 
 #include <QTemporaryDir>
@@ -80,54 +82,12 @@ const QStringList kDdl = {
                    "  ON VORTA_PCP.MIX_CORTE_DERIVADO (ID_MODELO_PALLET)"),
 };
 
-// The cut-mix list screen's main statement.
-const QStringList kMixList = {
-    QStringLiteral("SELECT TMP.ID_MIX_CORTE, TMP.DESCRICAO, TMP.FORMA_PESAGEM, TMP.DESCRICAO_FORMA_PESAGEM"),
-    QStringLiteral("FROM (SELECT P.ID_MIX_CORTE, P.DESCRICAO,"),
-    QStringLiteral("P.FORMA_PESAGEM,"),
-    QStringLiteral("CASE P.FORMA_PESAGEM"),
-    QStringLiteral("WHEN 'B' THEN 'Balança'"),
-    QStringLiteral("WHEN 'V' THEN 'Virtual na Saída'"),
-    QStringLiteral("WHEN 'T' THEN 'Totalmente Virtual'"),
-    QStringLiteral("ELSE NULL"),
-    QStringLiteral("END DESCRICAO_FORMA_PESAGEM"),
-    QStringLiteral("FROM VORTA_PCP.MIX_CORTE P"),
-    QStringLiteral("ORDER BY P.ID_MIX_CORTE) TMP"),
-    QString(),
-};
-
-// The derived rows of one mix.
-const QString kDerivedRows = QStringLiteral(
-    "select m.id_mix_corte_derivado,\n"
-    "       m.id_mix_corte,\n"
-    "       m.sequencial_produto,\n"
-    "       nvl(m.reutiliza_etiqueta,0) reutiliza_etiqueta,\n"
-    "       p.codigo_produto,\n"
-    "       p.descricao descricao_produto,\n"
-    "       m.percentual_peso_entrada,\n"
-    "       nvl(m.paletizar,0) paletizar,\n"
-    "       m.id_modelo_pallet,\n"
-    "       mp.descricao descricao_modelo_pallet\n"
-    "  from vorta_pcp.mix_corte_derivado m,\n"
-    "       vorta_ven.produto p,\n"
-    "       vorta_pcp.modelo_pallet mp\n"
-    " where mp.id_modelo_pallet(+) = m.id_modelo_pallet\n"
-    "   and p.sequencial_produto   = m.sequencial_produto\n"
-    "   and m.id_mix_corte         = :id_mix_corte\n"
-    " order by p.codigo_produto");
-
 // The detail screen's search for derived products, wrapped as the search
 // dialog wraps a caller's statement.
 QStringList productSearch()
 {
-    const QString search =
-        QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        "
-                       "P.DESCRICAO \"Descrição\"   FROM VORTA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1         "
-                       "             FROM VORTA_PCP.MIX_CORTE_DERIVADO M                     WHERE "
-                       "M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ")
-        + vdb::floatToText(kSampleMix) + QStringLiteral(") ORDER BY P.CODIGO_PRODUTO ASC");
-    return {QStringLiteral("SELECT * FROM ("), search, QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"),
-            QStringLiteral("/* Clausula ORDER BY */")};
+    return {QStringLiteral("SELECT * FROM ("), mixcorte::derivedProductSearchSql(vdb::floatToText(kSampleMix)),
+            QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */")};
 }
 
 // --- the database ------------------------------------------------------------------
@@ -346,8 +306,8 @@ private:
 int main(int argc, char** argv)
 {
     const std::vector<Workload> workloads = {
-        {"MixList", kMixList, false},
-        {"DerivedRows", {kDerivedRows}, true},
+        {"MixList", mixcorte::mixListSql(), false},
+        {"DerivedRows", mixcorte::derivedReadSql(), true},
         {"ProductSearch", productSearch(), false},
     };
     for (const Workload& w : workloads) {

@@ -1,7 +1,9 @@
-// The cut-mix module's own statements, written exactly as the module sends
-// them, on a small copy of the host database.
+// The cut-mix module's own statements, the texts of the mix model as the
+// module sends them, on a small copy of the host database.
 
 #include "SqliteTestSupport.h"
+
+#include "mixcorte/MixCorteModel.h"
 
 namespace vdb::test {
 namespace {
@@ -92,6 +94,10 @@ protected:
         for (const char* p : parts) out << QString::fromUtf8(p);
         return out.join(u'\n');
     }
+
+    // A statement of the mix model as one text, its lines joined as a query
+    // joins them.
+    static QString statementText(const QStringList& statement) { return statement.join(u'\n'); }
 };
 
 TEST_F(ModuleStatementsTest, SessionAndCompanyRoutines)
@@ -176,12 +182,7 @@ TEST_F(ModuleStatementsTest, ErrorWordingAndAccountingBlocks)
 
 TEST_F(ModuleStatementsTest, MixListWithItsSortingAndFilterParts)
 {
-    const QString base
-        = lines({"SELECT TMP.ID_MIX_CORTE, TMP.DESCRICAO, TMP.FORMA_PESAGEM, TMP.DESCRICAO_FORMA_PESAGEM",
-            "FROM (SELECT P.ID_MIX_CORTE, P.DESCRICAO,", "P.FORMA_PESAGEM,", "CASE P.FORMA_PESAGEM",
-            "WHEN 'B' THEN 'Balança'", "WHEN 'V' THEN 'Virtual na Saída'", "WHEN 'T' THEN 'Totalmente Virtual'",
-            "ELSE NULL", "END DESCRICAO_FORMA_PESAGEM", "FROM VORTA_PCP.MIX_CORTE P", "ORDER BY P.ID_MIX_CORTE) TMP",
-            ""});
+    const QString base = statementText(mixcorte::mixListSql());
     EXPECT_EQ(rows(db(), base),
         (Rows{{1, "DESOSSA TRASEIRO", "V", QStringLiteral("Virtual na Saída")},
             {2, "DESOSSA DIANTEIRO", "B", QStringLiteral("Balança")}, {3, "ANTIGO", "Z", Variant()}}));
@@ -205,37 +206,22 @@ TEST_F(ModuleStatementsTest, MixRowWrites)
 {
     const ParamList mix = {{QStringLiteral("ID_MIX_CORTE"), 4.0}, {QStringLiteral("DESCRICAO"), "NOVO"},
         {QStringLiteral("FORMA_PESAGEM"), "B"}, {QStringLiteral("OLD_ID_MIX_CORTE"), 4.0}};
-    EXPECT_EQ(db().execute(lines({"INSERT INTO VORTA_PCP.MIX_CORTE", "  (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM)",
-                               "VALUES", "  (:ID_MIX_CORTE, :DESCRICAO, :FORMA_PESAGEM)"}),
-                  mix),
-        1);
+    EXPECT_EQ(db().execute(statementText(mixcorte::mixInsertSql()), mix), 1);
     ParamList changed = mix;
     changed[0].value = 5.0;
     changed[2].value = "T";
-    EXPECT_EQ(db().execute(lines({"UPDATE VORTA_PCP.MIX_CORTE", "SET", "  ID_MIX_CORTE = :ID_MIX_CORTE,",
-                               "  DESCRICAO = :DESCRICAO,", "  FORMA_PESAGEM = :FORMA_PESAGEM", "WHERE",
-                               "  ID_MIX_CORTE = :OLD_ID_MIX_CORTE"}),
-                  changed),
-        1);
+    EXPECT_EQ(db().execute(statementText(mixcorte::mixModifySql()), changed), 1);
     EXPECT_EQ(scalar(db(), QStringLiteral("select forma_pesagem from vorta_pcp.mix_corte where id_mix_corte = 5")),
         Variant("T"));
-    EXPECT_EQ(db().execute(lines({"delete from vorta_pcp.mix_corte", "where", "  id_mix_corte = :OLD_id_mix_corte"}),
-                  {{QStringLiteral("old_ID_MIX_CORTE"), 5.0}}),
-        1);
+    EXPECT_EQ(db().execute(statementText(mixcorte::mixDeleteSql()), {{QStringLiteral("old_ID_MIX_CORTE"), 5.0}}), 1);
     EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from vorta_pcp.mix_corte")), Variant(3));
 }
 
 TEST_F(ModuleStatementsTest, OriginRowsReadAndWritten)
 {
-    const QString read
-        = lines({"select m.id_mix_corte_origem,", "       m.id_mix_corte,", "       m.sequencial_produto,",
-            "       p.codigo_produto,", "       p.descricao descricao_produto", "  from vorta_pcp.mix_corte_origem m,",
-            "       vorta_ven.produto p", " where p.sequencial_produto = m.sequencial_produto",
-            "   and m.id_mix_corte = :id_mix_corte", " order by p.codigo_produto"});
+    const QString read = statementText(mixcorte::originReadSql());
     const ParamList mix1 = {{QStringLiteral("id_mix_corte"), 1.0}};
-    db().execute(lines({"insert into vorta_pcp.mix_corte_origem", "  (id_mix_corte_origem,", "   id_mix_corte,",
-                     "   sequencial_produto)", "values", "  (:id_mix_corte_origem,", "   :id_mix_corte,",
-                     "   :sequencial_produto)"}),
+    db().execute(statementText(mixcorte::originInsertSql()),
         {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
             {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}});
     // A line whose product is gone is not listed.
@@ -244,12 +230,10 @@ TEST_F(ModuleStatementsTest, OriginRowsReadAndWritten)
     const auto columns = db().open(read, mix1)->columns();
     EXPECT_EQ(columns[4].name, QStringLiteral("DESCRICAO_PRODUTO"));
     EXPECT_EQ(columns[4].size, 100);
-    db().execute(lines({"update vorta_pcp.mix_corte_origem", "   set id_mix_corte_origem = :id_mix_corte_origem,",
-                     "       id_mix_corte        = :id_mix_corte,", "       sequencial_produto  = :sequencial_produto",
-                     " where id_mix_corte_origem = :old_id_mix_corte_origem"}),
+    db().execute(statementText(mixcorte::originModifySql()),
         {{QStringLiteral("ID_MIX_CORTE_ORIGEM"), 11.0}, {QStringLiteral("ID_MIX_CORTE"), 2.0},
             {QStringLiteral("SEQUENCIAL_PRODUTO"), 2.0}, {QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 11.0}});
-    db().execute(lines({"delete vorta_pcp.mix_corte_origem", " where id_mix_corte_origem = :old_id_mix_corte_origem"}),
+    db().execute(statementText(mixcorte::originDeleteSql()),
         {{QStringLiteral("OLD_ID_MIX_CORTE_ORIGEM"), 10.0}});
     EXPECT_TRUE(rows(db(), read, mix1).empty());
     EXPECT_EQ(rows(db(), read, {{QStringLiteral("id_mix_corte"), 2.0}}).size(), 1u);
@@ -257,14 +241,7 @@ TEST_F(ModuleStatementsTest, OriginRowsReadAndWritten)
 
 TEST_F(ModuleStatementsTest, DerivedRowsWithTheOuterJoinOnPalletModels)
 {
-    const QString read = lines({"select m.id_mix_corte_derivado,", "       m.id_mix_corte,",
-        "       m.sequencial_produto,", "       nvl(m.reutiliza_etiqueta,0) reutiliza_etiqueta,",
-        "       p.codigo_produto,", "       p.descricao descricao_produto,", "       m.percentual_peso_entrada,",
-        "       nvl(m.paletizar,0) paletizar,", "       m.id_modelo_pallet,",
-        "       mp.descricao descricao_modelo_pallet", "  from vorta_pcp.mix_corte_derivado m,",
-        "       vorta_ven.produto p,", "       vorta_pcp.modelo_pallet mp",
-        " where mp.id_modelo_pallet(+) = m.id_modelo_pallet", "   and p.sequencial_produto   = m.sequencial_produto",
-        "   and m.id_mix_corte         = :id_mix_corte", " order by p.codigo_produto"});
+    const QString read = statementText(mixcorte::derivedReadSql());
     const ParamList mix1 = {{QStringLiteral("id_mix_corte"), 1.0}};
     EXPECT_EQ(rows(db(), read, mix1),
         (Rows{{21, 1, 7, 1, "2001", "PICANHA", 40, 1, 1, "PBR"},
@@ -274,12 +251,7 @@ TEST_F(ModuleStatementsTest, DerivedRowsWithTheOuterJoinOnPalletModels)
     EXPECT_EQ(columns[9].kind, ColumnKind::String);
     EXPECT_EQ(columns[9].name, QStringLiteral("DESCRICAO_MODELO_PALLET"));
 
-    const QString update = lines({"update vorta_pcp.mix_corte_derivado",
-        "   set id_mix_corte_derivado = :id_mix_corte_derivado,", "       id_mix_corte          = :id_mix_corte,",
-        "       sequencial_produto    = :sequencial_produto,", "       reutiliza_etiqueta    = :reutiliza_etiqueta,",
-        "       percentual_peso_entrada = :percentual_peso_entrada,", "       paletizar             = :paletizar,",
-        "       id_modelo_pallet      = :id_modelo_pallet",
-        " where id_mix_corte_derivado = :old_id_mix_corte_derivado"});
+    const QString update = statementText(mixcorte::derivedModifySql());
     db().execute(update,
         {{QStringLiteral("ID_MIX_CORTE_DERIVADO"), 20.0}, {QStringLiteral("ID_MIX_CORTE"), 1.0},
             {QStringLiteral("SEQUENCIAL_PRODUTO"), 9.0}, {QStringLiteral("REUTILIZA_ETIQUETA"), 0.0},
@@ -290,8 +262,7 @@ TEST_F(ModuleStatementsTest, DerivedRowsWithTheOuterJoinOnPalletModels)
                       "select reutiliza_etiqueta from vorta_pcp.mix_corte_derivado where id_mix_corte_derivado = 20")),
         Variant(0));
     EXPECT_EQ(rows(db(), read, mix1)[1][6], Variant(59.5));
-    EXPECT_EQ(db().execute(lines({"delete vorta_pcp.mix_corte_derivado",
-                               " where id_mix_corte_derivado = :old_id_mix_corte_derivado"}),
+    EXPECT_EQ(db().execute(statementText(mixcorte::derivedDeleteSql()),
                   {{QStringLiteral("old_id_mix_corte_derivado"), 21.0}}),
         1);
     EXPECT_EQ(rows(db(), read, mix1).size(), 1u);
@@ -299,10 +270,7 @@ TEST_F(ModuleStatementsTest, DerivedRowsWithTheOuterJoinOnPalletModels)
 
 TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
 {
-    const QString pallets = lines({" select null ID_MODELO_PALLET, '' DESCRICAO, '' TIPO_PALLET, 0 ordem from dual",
-        " union", " select M.ID_MODELO_PALLET,", "        M.DESCRICAO,",
-        "        DECODE(M.TIPO,'P','Produto','M','Misto') TIPO_PALLET,", "        1 ordem",
-        "   FROM VORTA_PCP.MODELO_PALLET M", "  WHERE M.ATIVO = 1", "  ORDER BY 4"});
+    const QString pallets = statementText(mixcorte::palletModelListSql());
     const Rows listed = rows(db(), pallets);
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0], (Row{Variant(), Variant(), Variant(), 0}));
@@ -313,9 +281,7 @@ TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
     EXPECT_EQ(columns[0].kind, ColumnKind::Float);
     EXPECT_EQ(columns[3].name, QStringLiteral("ORDEM"));
 
-    const QString labels = lines(
-        {"select 1 id , 'Reutilizar' descricao from dual", "union all", "select 0 id , 'Imprimir' descricao from dual",
-            "union all", "select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'"});
+    const QString labels = statementText(mixcorte::labelOptionListSql());
     const struct {
         Variant mode;
         size_t options;
@@ -329,13 +295,7 @@ TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
 
 TEST_F(ModuleStatementsTest, ProductSearchWrappedWithSearchAndOrder)
 {
-    const QString derived = QStringLiteral(
-        "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO "
-        "\"Descrição\"   "
-        "FROM VORTA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM VORTA_PCP.MIX_CORTE_DERIVADO M "
-        "      "
-        "              WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ");
-    const QString statement = derived + QStringLiteral("1) ORDER BY P.CODIGO_PRODUTO ASC");
+    const QString statement = mixcorte::derivedProductSearchSql(QStringLiteral("1"));
     const QString wrapped = QStringLiteral("SELECT * FROM (\n") + statement
         + QStringLiteral("\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Código\"");
     const auto cursor = db().open(wrapped, {});

@@ -1,7 +1,10 @@
 // The statements the cut-mix screens and the screen framework send, run
-// through TQuery exactly as the screens write them, on a fresh demo database.
+// through TQuery on a fresh demo database; the cut-mix statements are the
+// very texts of the mix model that the screens send.
 
 #include "ScratchDatabase.h"
+
+#include "mixcorte/MixCorteModel.h"
 
 #include "FormatSettings.h"
 #include "QuerySupport.h"
@@ -11,162 +14,9 @@
 namespace {
 
 using namespace testsupport;
+using namespace mixcorte;
 using vdb::TFieldType;
 using vdb::Variant;
-
-// The list screen's main statement, line by line, the last line empty.
-const QStringList mixListStatement = {
-    QStringLiteral("SELECT TMP.ID_MIX_CORTE, TMP.DESCRICAO, TMP.FORMA_PESAGEM, TMP.DESCRICAO_FORMA_PESAGEM"),
-    QStringLiteral("FROM (SELECT P.ID_MIX_CORTE, P.DESCRICAO,"),
-    QStringLiteral("P.FORMA_PESAGEM,"),
-    QStringLiteral("CASE P.FORMA_PESAGEM"),
-    QStringLiteral("WHEN 'B' THEN 'Balança'"),
-    QStringLiteral("WHEN 'V' THEN 'Virtual na Saída'"),
-    QStringLiteral("WHEN 'T' THEN 'Totalmente Virtual'"),
-    QStringLiteral("ELSE NULL"),
-    QStringLiteral("END DESCRICAO_FORMA_PESAGEM"),
-    QStringLiteral("FROM VORTA_PCP.MIX_CORTE P"),
-    QStringLiteral("ORDER BY P.ID_MIX_CORTE) TMP"),
-    QString(),
-};
-
-const QStringList originRead = {
-    QStringLiteral("select m.id_mix_corte_origem,"),
-    QStringLiteral("       m.id_mix_corte,"),
-    QStringLiteral("       m.sequencial_produto,"),
-    QStringLiteral("       p.codigo_produto,"),
-    QStringLiteral("       p.descricao descricao_produto"),
-    QStringLiteral("  from vorta_pcp.mix_corte_origem m,"),
-    QStringLiteral("       vorta_ven.produto p"),
-    QStringLiteral(" where p.sequencial_produto = m.sequencial_produto"),
-    QStringLiteral("   and m.id_mix_corte = :id_mix_corte"),
-    QStringLiteral(" order by p.codigo_produto"),
-};
-
-const QStringList derivedRead = {
-    QStringLiteral("select m.id_mix_corte_derivado,"),
-    QStringLiteral("       m.id_mix_corte,"),
-    QStringLiteral("       m.sequencial_produto,"),
-    QStringLiteral("       nvl(m.reutiliza_etiqueta,0) reutiliza_etiqueta,"),
-    QStringLiteral("       p.codigo_produto,"),
-    QStringLiteral("       p.descricao descricao_produto,"),
-    QStringLiteral("       m.percentual_peso_entrada,"),
-    QStringLiteral("       nvl(m.paletizar,0) paletizar,"),
-    QStringLiteral("       m.id_modelo_pallet,"),
-    QStringLiteral("       mp.descricao descricao_modelo_pallet"),
-    QStringLiteral("  from vorta_pcp.mix_corte_derivado m,"),
-    QStringLiteral("       vorta_ven.produto p,"),
-    QStringLiteral("       vorta_pcp.modelo_pallet mp"),
-    QStringLiteral(" where mp.id_modelo_pallet(+) = m.id_modelo_pallet"),
-    QStringLiteral("   and p.sequencial_produto   = m.sequencial_produto"),
-    QStringLiteral("   and m.id_mix_corte         = :id_mix_corte"),
-    QStringLiteral(" order by p.codigo_produto"),
-};
-
-const QStringList mixInsert = {
-    QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE"),
-    QStringLiteral("  (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM)"),
-    QStringLiteral("VALUES"),
-    QStringLiteral("  (:ID_MIX_CORTE, :DESCRICAO, :FORMA_PESAGEM)"),
-};
-const QStringList mixUpdate = {
-    QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE"),
-    QStringLiteral("SET"),
-    QStringLiteral("  ID_MIX_CORTE = :ID_MIX_CORTE,"),
-    QStringLiteral("  DESCRICAO = :DESCRICAO,"),
-    QStringLiteral("  FORMA_PESAGEM = :FORMA_PESAGEM"),
-    QStringLiteral("WHERE"),
-    QStringLiteral("  ID_MIX_CORTE = :OLD_ID_MIX_CORTE"),
-};
-const QStringList mixDelete = {
-    QStringLiteral("delete from vorta_pcp.mix_corte"),
-    QStringLiteral("where"),
-    QStringLiteral("  id_mix_corte = :OLD_id_mix_corte"),
-};
-
-const QStringList originInsert = {
-    QStringLiteral("insert into vorta_pcp.mix_corte_origem"),
-    QStringLiteral("  (id_mix_corte_origem,"),
-    QStringLiteral("   id_mix_corte,"),
-    QStringLiteral("   sequencial_produto)"),
-    QStringLiteral("values"),
-    QStringLiteral("  (:id_mix_corte_origem,"),
-    QStringLiteral("   :id_mix_corte,"),
-    QStringLiteral("   :sequencial_produto)"),
-};
-const QStringList originUpdate = {
-    QStringLiteral("update vorta_pcp.mix_corte_origem"),
-    QStringLiteral("   set id_mix_corte_origem = :id_mix_corte_origem,"),
-    QStringLiteral("       id_mix_corte        = :id_mix_corte,"),
-    QStringLiteral("       sequencial_produto  = :sequencial_produto"),
-    QStringLiteral(" where id_mix_corte_origem = :old_id_mix_corte_origem"),
-};
-const QStringList originDelete = {
-    QStringLiteral("delete vorta_pcp.mix_corte_origem"),
-    QStringLiteral(" where id_mix_corte_origem = :old_id_mix_corte_origem"),
-};
-
-const QStringList derivedInsert = {
-    QStringLiteral("insert into vorta_pcp.mix_corte_derivado"),
-    QStringLiteral("  (id_mix_corte_derivado,"),
-    QStringLiteral("   id_mix_corte,"),
-    QStringLiteral("   sequencial_produto,"),
-    QStringLiteral("   reutiliza_etiqueta,"),
-    QStringLiteral("   percentual_peso_entrada,"),
-    QStringLiteral("   paletizar,"),
-    QStringLiteral("   id_modelo_pallet)"),
-    QStringLiteral("values"),
-    QStringLiteral("  (:id_mix_corte_derivado,"),
-    QStringLiteral("   :id_mix_corte,"),
-    QStringLiteral("   :sequencial_produto,"),
-    QStringLiteral("   :reutiliza_etiqueta,"),
-    QStringLiteral("   :percentual_peso_entrada,"),
-    QStringLiteral("   :paletizar,"),
-    QStringLiteral("   :id_modelo_pallet )"),
-};
-const QStringList derivedUpdate = {
-    QStringLiteral("update vorta_pcp.mix_corte_derivado"),
-    QStringLiteral("   set id_mix_corte_derivado = :id_mix_corte_derivado,"),
-    QStringLiteral("       id_mix_corte          = :id_mix_corte,"),
-    QStringLiteral("       sequencial_produto    = :sequencial_produto,"),
-    QStringLiteral("       reutiliza_etiqueta    = :reutiliza_etiqueta,"),
-    QStringLiteral("       percentual_peso_entrada = :percentual_peso_entrada,"),
-    QStringLiteral("       paletizar             = :paletizar,"),
-    QStringLiteral("       id_modelo_pallet      = :id_modelo_pallet"),
-    QStringLiteral(" where id_mix_corte_derivado = :old_id_mix_corte_derivado"),
-};
-const QStringList derivedDelete = {
-    QStringLiteral("delete vorta_pcp.mix_corte_derivado"),
-    QStringLiteral(" where id_mix_corte_derivado = :old_id_mix_corte_derivado"),
-};
-
-const QStringList palletModelList = {
-    QStringLiteral(" select null ID_MODELO_PALLET, '' DESCRICAO, '' TIPO_PALLET, 0 ordem from dual"),
-    QStringLiteral(" union"),
-    QStringLiteral(" select M.ID_MODELO_PALLET,"),
-    QStringLiteral("        M.DESCRICAO,"),
-    QStringLiteral("        DECODE(M.TIPO,'P','Produto','M','Misto') TIPO_PALLET,"),
-    QStringLiteral("        1 ordem"),
-    QStringLiteral("   FROM VORTA_PCP.MODELO_PALLET M"),
-    QStringLiteral("  WHERE M.ATIVO = 1"),
-    QStringLiteral("  ORDER BY 4"),
-};
-
-const QStringList labelOptionList = {
-    QStringLiteral("select 1 id , 'Reutilizar' descricao from dual"),
-    QStringLiteral("union all"),
-    QStringLiteral("select 0 id , 'Imprimir' descricao from dual"),
-    QStringLiteral("union all"),
-    QStringLiteral("select 2 id , 'Não Imprimir' descricao from dual  where :forma_pesagem <> 'B'"),
-};
-
-// The product searches of the detail screen: fixed text, the mix key as text,
-// then the closing part.
-const QString originSearchHead = QStringLiteral(
-    "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO \"Descrição\"   FROM VORTA_VEN.PRODUTO P  WHERE P.TIPO_CLASSIFICACAO = 'CCO'   AND NOT EXISTS (SELECT 1                      FROM VORTA_PCP.MIX_CORTE_ORIGEM M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ");
-const QString derivedSearchHead = QStringLiteral(
-    "SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\",        P.CODIGO_PRODUTO \"Código\",        P.DESCRICAO \"Descrição\"   FROM VORTA_VEN.PRODUTO P  WHERE NOT EXISTS (SELECT 1                      FROM VORTA_PCP.MIX_CORTE_DERIVADO M                     WHERE M.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO                       AND M.ID_MIX_CORTE = ");
-const QString searchTail = QStringLiteral(") ORDER BY P.CODIGO_PRODUTO ASC");
 
 // A caller's statement as the search dialog wraps it, with a search
 // condition and the order of a title click.
@@ -193,7 +43,7 @@ TEST_F(CutMixStatements, MixListGivesEveryMixByCodeWithTheNameOfItsWeighingMode)
     execSql({QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE VALUES (9, 'MIX COM CÓDIGO ESTRANHO', 'X')")});
     execSql({QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE VALUES (8, 'MIX SEM PESAGEM', NULL)")});
 
-    auto query = openQuery(mixListStatement);
+    auto query = openQuery(mixListSql());
 
     EXPECT_EQ(columnsOf(*query), (std::vector<ColumnShape>{{"ID_MIX_CORTE", TFieldType::ftFloat},
                                                            {"DESCRICAO", TFieldType::ftString},
@@ -218,7 +68,7 @@ class ReworkedMixList : public CutMixStatements, public ::testing::WithParamInte
 TEST_P(ReworkedMixList, SortAndFilterLinesAfterTheWrappedSelectRun)
 {
     std::vector<Variant> expected(GetParam().expectedCodes.begin(), GetParam().expectedCodes.end());
-    EXPECT_EQ(selectColumn(mixListStatement + GetParam().tail, "ID_MIX_CORTE"), expected);
+    EXPECT_EQ(selectColumn(mixListSql() + GetParam().tail, "ID_MIX_CORTE"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,15 +115,15 @@ TEST_F(CutMixStatements, MixInsertUpdateAndDeleteReachTheTable)
                                  {{"ID", id}}));
     };
 
-    execSql(mixInsert, {{"ID_MIX_CORTE", 10.0}, {"DESCRICAO", "DESOSSA TESTE"}, {"FORMA_PESAGEM", "B"}});
+    execSql(mixInsertSql(), {{"ID_MIX_CORTE", 10.0}, {"DESCRICAO", "DESOSSA TESTE"}, {"FORMA_PESAGEM", "B"}});
     EXPECT_EQ(mixRow(10), (std::vector<Row>{{"DESOSSA TESTE", "B"}}));
 
-    execSql(mixUpdate, {{"ID_MIX_CORTE", 11.0}, {"DESCRICAO", "DESOSSA ALTERADA"}, {"FORMA_PESAGEM", "T"},
+    execSql(mixModifySql(), {{"ID_MIX_CORTE", 11.0}, {"DESCRICAO", "DESOSSA ALTERADA"}, {"FORMA_PESAGEM", "T"},
                         {"OLD_ID_MIX_CORTE", 10.0}});
     EXPECT_TRUE(mixRow(10).empty());
     EXPECT_EQ(mixRow(11), (std::vector<Row>{{"DESOSSA ALTERADA", "T"}}));
 
-    execSql(mixDelete, {{"OLD_id_mix_corte", 11.0}});
+    execSql(mixDeleteSql(), {{"OLD_id_mix_corte", 11.0}});
     EXPECT_TRUE(mixRow(11).empty());
 }
 
@@ -281,7 +131,7 @@ TEST_F(CutMixStatements, MixInsertUpdateAndDeleteReachTheTable)
 
 TEST_F(CutMixStatements, OriginReadListsTheMixProductsByProductCode)
 {
-    auto query = openQuery(originRead, {{"id_mix_corte", 2.0}});
+    auto query = openQuery(originReadSql(), {{"id_mix_corte", 2.0}});
 
     EXPECT_EQ(columnsOf(*query), (std::vector<ColumnShape>{{"ID_MIX_CORTE_ORIGEM", TFieldType::ftFloat},
                                                            {"ID_MIX_CORTE", TFieldType::ftFloat},
@@ -295,17 +145,17 @@ TEST_F(CutMixStatements, OriginReadListsTheMixProductsByProductCode)
 
 TEST_F(CutMixStatements, OriginInsertUpdateAndDeleteReachTheTable)
 {
-    const auto originCodes = [] { return selectColumn(originRead, "CODIGO_PRODUTO", {{"id_mix_corte", 3.0}}); };
+    const auto originCodes = [] { return selectColumn(originReadSql(), "CODIGO_PRODUTO", {{"id_mix_corte", 3.0}}); };
 
-    execSql(originInsert, {{"id_mix_corte_origem", 100.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 1.0}});
+    execSql(originInsertSql(), {{"id_mix_corte_origem", 100.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 1.0}});
     EXPECT_EQ(originCodes(), texts({"1001", "1003"}));
 
-    execSql(originUpdate, {{"id_mix_corte_origem", 101.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 5.0},
+    execSql(originModifySql(), {{"id_mix_corte_origem", 101.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 5.0},
                            {"old_id_mix_corte_origem", 100.0}});
     EXPECT_EQ(originCodes(), texts({"1003", "1005"}));
-    EXPECT_EQ(selectColumn(originRead, "ID_MIX_CORTE_ORIGEM", {{"id_mix_corte", 3.0}}).back(), Variant(101.0));
+    EXPECT_EQ(selectColumn(originReadSql(), "ID_MIX_CORTE_ORIGEM", {{"id_mix_corte", 3.0}}).back(), Variant(101.0));
 
-    execSql(originDelete, {{"old_id_mix_corte_origem", 101.0}});
+    execSql(originDeleteSql(), {{"old_id_mix_corte_origem", 101.0}});
     EXPECT_EQ(originCodes(), texts({"1003"}));
 }
 
@@ -313,7 +163,7 @@ TEST_F(CutMixStatements, OriginInsertUpdateAndDeleteReachTheTable)
 
 TEST_F(CutMixStatements, DerivedReadGivesNullCodesAsZeroAndThePalletModelWhenThereIsOne)
 {
-    auto query = openQuery(derivedRead, {{"id_mix_corte", 1.0}});
+    auto query = openQuery(derivedReadSql(), {{"id_mix_corte", 1.0}});
 
     EXPECT_EQ(columnsOf(*query), (std::vector<ColumnShape>{{"ID_MIX_CORTE_DERIVADO", TFieldType::ftFloat},
                                                            {"ID_MIX_CORTE", TFieldType::ftFloat},
@@ -351,7 +201,7 @@ TEST_F(CutMixStatements, DerivedInsertUpdateAndDeleteReachTheTable)
     const Params newRow{{"id_mix_corte_derivado", 200.0}, {"id_mix_corte", 3.0},   {"sequencial_produto", 7.0},
                         {"reutiliza_etiqueta", 0.0},      {"percentual_peso_entrada", 12.5},
                         {"paletizar", 1.0},               {"id_modelo_pallet", 2.0}};
-    execSql(derivedInsert, newRow);
+    execSql(derivedInsertSql(), newRow);
     const auto pick = [] {
         return rowsOf(*openQuery({"SELECT ID_MIX_CORTE_DERIVADO, SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, "
                                   "PERCENTUAL_PESO_ENTRADA, PALETIZAR, ID_MODELO_PALLET "
@@ -359,13 +209,13 @@ TEST_F(CutMixStatements, DerivedInsertUpdateAndDeleteReachTheTable)
     };
     EXPECT_EQ(pick(), (std::vector<Row>{{200.0, 7.0, 0.0, 12.5, 1.0, 2.0}}));
 
-    execSql(derivedUpdate, {{"id_mix_corte_derivado", 201.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 8.0},
+    execSql(derivedModifySql(), {{"id_mix_corte_derivado", 201.0}, {"id_mix_corte", 3.0}, {"sequencial_produto", 8.0},
                             {"reutiliza_etiqueta", Variant()}, {"percentual_peso_entrada", 33.333},
                             {"paletizar", 0.0}, {"id_modelo_pallet", Variant()},
                             {"old_id_mix_corte_derivado", 200.0}});
     EXPECT_EQ(pick(), (std::vector<Row>{{201.0, 8.0, Variant(), 33.333, 0.0, Variant()}}));
 
-    execSql(derivedDelete, {{"old_id_mix_corte_derivado", 201.0}});
+    execSql(derivedDeleteSql(), {{"old_id_mix_corte_derivado", 201.0}});
     EXPECT_TRUE(pick().empty());
 }
 
@@ -373,7 +223,7 @@ TEST_F(CutMixStatements, DerivedInsertUpdateAndDeleteReachTheTable)
 
 TEST_F(CutMixStatements, PalletModelListStartsWithABlankEntryThenTheActiveModels)
 {
-    auto query = openQuery(palletModelList);
+    auto query = openQuery(palletModelListSql());
 
     EXPECT_EQ(columnsOf(*query), (std::vector<ColumnShape>{{"ID_MODELO_PALLET", TFieldType::ftFloat},
                                                            {"DESCRICAO", TFieldType::ftString},
@@ -404,7 +254,7 @@ class LabelOptionList : public CutMixStatements, public ::testing::WithParamInte
 
 TEST_P(LabelOptionList, OffersNaoImprimirOnlyOutsideTheScaleMode)
 {
-    auto query = openQuery(labelOptionList, {{"forma_pesagem", GetParam().formaPesagem}});
+    auto query = openQuery(labelOptionListSql(), {{"forma_pesagem", GetParam().formaPesagem}});
 
     EXPECT_EQ(columnsOf(*query),
               (std::vector<ColumnShape>{{"ID", TFieldType::ftFloat}, {"DESCRICAO", TFieldType::ftString}}));
@@ -441,7 +291,8 @@ class ProductSearch : public CutMixStatements, public ::testing::WithParamInterf
 TEST_P(ProductSearch, WrappedSearchListsTheProductsTheMixCanStillTake)
 {
     const SearchCase& c = GetParam();
-    const QString caller = (c.origin ? originSearchHead : derivedSearchHead) + QString::number(c.mix) + searchTail;
+    const QString mixKey = QString::number(c.mix);
+    const QString caller = c.origin ? originProductSearchSql(mixKey) : derivedProductSearchSql(mixKey);
 
     auto query = openQuery(wrappedSearch(caller, QString::fromUtf8(c.condition), QString::fromUtf8(c.order)));
 

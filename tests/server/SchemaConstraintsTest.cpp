@@ -4,6 +4,7 @@
 #include "ScratchDatabase.h"
 
 #include "QuerySupport.h"
+#include "mixcorte/MixCorteModel.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +115,7 @@ TEST_F(SchemaConstraints, DeletingAMixTakesItsLinesAlongAndNoOtherMixLines)
     const double otherMixLines = linesOf(3);
     ASSERT_GT(linesOf(2), 0);
 
-    execSql({"delete from vorta_pcp.mix_corte", "where", "  id_mix_corte = :OLD_id_mix_corte"},
-            {{"OLD_id_mix_corte", 2.0}});
+    execSql(mixcorte::mixDeleteSql(), {{"OLD_id_mix_corte", 2.0}});
 
     EXPECT_EQ(linesOf(2), 0);
     EXPECT_EQ(linesOf(3), otherMixLines);

@@ -10,12 +10,14 @@
 #include "FormatSettings.h"
 #include "QuerySupport.h"
 #include "TDatabase.h"
+#include "mixcorte/MixCorteModel.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -314,20 +316,21 @@ TEST_F(SessionRoutines, HostParametersAreReadInOrderOnlyByTheirSessionAndDeleted
 
 // --- sequences and clock --------------------------------------------------------
 
+// The sequences the screens draw new keys from, beside the key they fill.
 struct SequenceCase {
-    const char* sequence;
+    QLatin1StringView sequence;
     const char* table;
     const char* key;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.sequence; }
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << std::string_view(c.sequence.data(), c.sequence.size()); }
 
 class KeySequences : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(KeySequences, DemoSequencesStartAfterTheDemoKeysAndEmptyOnesAtOne)
 {
     const SequenceCase& c = GetParam();
-    const QString draw = QStringLiteral("SELECT %1.NEXTVAL SEQUENCIAL FROM DUAL").arg(QLatin1String(c.sequence));
+    const QString draw = QStringLiteral("SELECT %1.NEXTVAL SEQUENCIAL FROM DUAL").arg(c.sequence);
     {
         ScratchDatabase demo(Content::DemoData);
         const double highest = selectValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(c.key, c.table)).toFloat();
@@ -341,11 +344,10 @@ TEST_P(KeySequences, DemoSequencesStartAfterTheDemoKeysAndEmptyOnesAtOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeySequences,
-    ::testing::Values(SequenceCase{"VORTA_PCP.SQ_MIX_CORTE", "VORTA_PCP.MIX_CORTE", "ID_MIX_CORTE"},
-                      SequenceCase{"VORTA_PCP.SQ_MIX_CORTE_ORIGEM", "VORTA_PCP.MIX_CORTE_ORIGEM", "ID_MIX_CORTE_ORIGEM"},
-                      SequenceCase{"VORTA_PCP.SQ_MIX_CORTE_DERIVADO", "VORTA_PCP.MIX_CORTE_DERIVADO",
-                                   "ID_MIX_CORTE_DERIVADO"}),
-    [](const auto& info) { return std::string(QString::fromLatin1(info.param.sequence).section(u'.', 1).toStdString()); });
+    ::testing::Values(SequenceCase{mixcorte::SequenceMix, "VORTA_PCP.MIX_CORTE", "ID_MIX_CORTE"},
+                      SequenceCase{mixcorte::SequenceOrigin, "VORTA_PCP.MIX_CORTE_ORIGEM", "ID_MIX_CORTE_ORIGEM"},
+                      SequenceCase{mixcorte::SequenceDerived, "VORTA_PCP.MIX_CORTE_DERIVADO", "ID_MIX_CORTE_DERIVADO"}),
+    [](const auto& info) { return QString(info.param.sequence).section(u'.', 1).toStdString(); });
 
 double serverNow()
 {
