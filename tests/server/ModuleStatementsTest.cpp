@@ -1,7 +1,7 @@
 // The cut-mix module's own statements, the texts of the mix model as the
 // module sends them, on a small copy of the host database.
 
-#include "SqliteTestSupport.h"
+#include "../db_sqlite/SqliteTestSupport.h"
 
 #include "mixcorte/MixCorteModel.h"
 
