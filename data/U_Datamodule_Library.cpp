@@ -1,8 +1,6 @@
 #include "U_Datamodule_Library.h"
 
 #include "Config.h"
-#include "Errors.h"
-#include "TApplication.h"
 #include "TQuery.h"
 
 #include <QCoreApplication>

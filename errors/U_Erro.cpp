@@ -1,7 +1,6 @@
 #include "U_Erro.h"
 
 #include "EAbort.h"
-#include "Guard.h"
 #include "TApplication.h"
 #include "TClipboard.h"
 #include "TMemo.h"
