@@ -1,6 +1,7 @@
 #include "U_Erro.h"
 
 #include "EAbort.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "TApplication.h"
 #include "TClipboard.h"
 #include "TMemo.h"
@@ -127,10 +128,13 @@ void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E)
 {
     const QString mensagem = ExceptionMessage(E);
     try {
-        if (mensagem.contains(QStringLiteral("CTB_ONLINE")))
-            TratarFalhaContabil();
-        else
+        // An accounting failure whose inconsistencies could not be listed
+        // is shown as any other error: it is never passed over in silence.
+        if (mensagem.contains(QStringLiteral("CTB_ONLINE"))) {
+            if (!TratarFalhaContabil()) MostrarMensagem(mensagem);
+        } else {
             MostrarMensagem(mensagem);
+        }
     } catch (...) {
         // The lookup or the accounting statements failed: the user still
         // learns what went wrong, in the engine's own words.
@@ -138,12 +142,40 @@ void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E)
     }
 }
 
-// The accounting branch: record the inconsistencies, then clear them again
-// whatever happens in between.
-void TF_Erro::TratarFalhaContabil()
+// The accounting branch: record the inconsistencies, list them, then clear
+// them again whatever happened in between. True when the list was shown.
+bool TF_Erro::TratarFalhaContabil()
 {
     execute(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
             + QStringLiteral("END;"));
+    bool mostrado = false;
+    try {
+        mostrado = MostrarInconsistencias();
+    } catch (...) {
+        ZerarInconsistencias();
+        throw;
+    }
+    ZerarInconsistencias();
+    return mostrado;
+}
+
+bool TF_Erro::MostrarInconsistencias()
+{
+    F_ProcessarContabilizacaoInconsistencia = CreateForm<TF_ProcessarContabilizacaoInconsistencia>(&Application());
+    TF_ProcessarContabilizacaoInconsistencia* relatorio = F_ProcessarContabilizacaoInconsistencia;
+    struct ReleaseAtEnd {
+        TF_ProcessarContabilizacaoInconsistencia* form;
+        ~ReleaseAtEnd() { form->Release(); }
+    } releaseAtEnd{relatorio};
+    relatorio->Q_Inconsistencia->Close();
+    relatorio->Q_Inconsistencia->Open();
+    if (relatorio->Q_Inconsistencia->IsEmpty()) return false;
+    relatorio->ShowModal();
+    return true;
+}
+
+void TF_Erro::ZerarInconsistencias()
+{
     execute(QStringLiteral("BEGIN") + QStringLiteral("  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
             + QStringLiteral("  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
 }

@@ -30,10 +30,12 @@ public:
     TMenuItem* Fechar1;
 
     // The exception handler: a failure of the host's online accounting
-    // (marker "CTB_ONLINE") is recorded, reported and cleared on the server;
-    // any other failure is shown in the server's wording, with the raw text
-    // kept as technical information. Never lets a failure of its own escape:
-    // it then shows the raw message.
+    // (marker "CTB_ONLINE") is recorded on the server, its inconsistencies
+    // listed in the inconsistency screen (modally, when there are any) and
+    // cleared again; with none to list it is shown as any other failure is:
+    // in the server's wording, with the raw text kept as technical
+    // information. Never lets a failure of its own escape: it then shows the
+    // raw message.
     void Translate(QObject* Sender, const std::exception& E);
 
     void SpeedButton1Click(QObject* Sender);
@@ -44,7 +46,9 @@ public:
 
 private:
     void buildLayout();
-    void TratarFalhaContabil();
+    bool TratarFalhaContabil();
+    bool MostrarInconsistencias();
+    void ZerarInconsistencias();
     void MostrarMensagem(const QString& mensagemTecnica);
     QString MensagemDoServidor(const QString& mensagemTecnica);
     void ExibirDialogo(const QString& mensagemTecnica, const QString& mensagemExibida);

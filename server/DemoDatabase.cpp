@@ -33,6 +33,11 @@ const char* const schemaScripts[] = {
     "10_schemas.sql", "20_tables.sql", "30_session.sql", "40_routines.sql", "50_error_messages.sql", "60_settings.sql",
 };
 const char* const demoDataScript = "demo_data.sql";
+const char* const demoAccountingScript = "demo_accounting.sql";
+
+// The demo's online accounting refuses any cut mix whose description starts
+// with CONTABILIZAR, on insert and on update.
+const char* const demoAccountingTriggers[] = {"INSERT", "UPDATE"};
 
 // Each sequence draws the keys of one table.
 struct KeySequence {
@@ -73,6 +78,19 @@ std::vector<Row> readRows(vdb::Connection& connection, const QString& sql, const
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void createDemoAccounting(vdb::Connection& connection)
+{
+    runSqlScript(connection, serverScript(QLatin1String(demoAccountingScript)));
+    for (const char* event : demoAccountingTriggers)
+        connection.execute(
+            QStringLiteral("CREATE TRIGGER VORTA_PCP.TG_MIX_CORTE_CONTABIL_%1 BEFORE %1 ON VORTA_PCP.MIX_CORTE "
+                           "FOR EACH ROW WHEN UPPER(NEW.DESCRICAO) LIKE 'CONTABILIZAR%' BEGIN "
+                           "SELECT RAISE(ABORT, 'CTB_ONLINE: a contabilização on-line recusou o mix de cortes "
+                           "(demonstração)'); END")
+                .arg(QLatin1String(event)),
+            {});
 }
 
 void storeDemoLogo(vdb::Connection& connection)
@@ -118,6 +136,7 @@ void buildDatabase(vdb::Connection& connection, Content content, const Credentia
     if (content == Content::DemoData) {
         runSqlScript(connection, serverScript(QLatin1String(demoDataScript)));
         storeDemoLogo(connection);
+        createDemoAccounting(connection);
     }
     connection.commit();
     createSequences(connection);

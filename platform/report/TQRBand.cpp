@@ -54,7 +54,7 @@ void TQRBand::Print(const TQRPrintContext& context, double top, double height) c
     painter.fillRect(bandBox, Color);
     if (FrameTop) {
         painter.save();
-        painter.setPen(QPen(Qt::black, scale));
+        painter.setPen(QPen(Qt::black, context.DevicePerPixel));
         painter.drawLine(bandBox.topLeft(), bandBox.topRight());
         painter.restore();
     }

@@ -27,6 +27,7 @@ struct TQRPrintContext {
     int RecNo = 0;                 // the dataset row being printed (1-based); 0 outside the detail band
     QDateTime PrintStarted;        // one moment for the whole report
     double DevicePerUnit = 1;      // device pixels per report unit
+    double DevicePerPixel = 1;     // device pixels per screen pixel (1/96 inch)
 };
 
 class TQRPrintable : public QObject {

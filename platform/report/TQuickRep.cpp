@@ -112,6 +112,7 @@ int TQuickRep::Render(QPagedPaintDevice& device)
     context.PageNumber = 1;
     context.PrintStarted = QDateTime::currentDateTime();
     context.DevicePerUnit = DevicePerUnit(device.logicalDpiX());
+    context.DevicePerPixel = device.logicalDpiX() / pixelsPerInch;
 
     const double pageHeight = PrintableHeight();
     const double footerHeight = HeightOf(TQRBandType::rbPageFooter, context);
