@@ -209,7 +209,7 @@ void PrintTo(const AccountingCase& c, std::ostream* os) { *os << c.name; }
 
 class AccountingFailure : public AttachedModuleTest, public ::testing::WithParamInterface<AccountingCase> {};
 
-TEST_P(AccountingFailure, RecordsThenClearsTheInconsistenciesWithoutTheDialog)
+TEST_P(AccountingFailure, RecordsListsThenClearsTheInconsistencies)
 {
     const AccountingCase& c = GetParam();
     for (int i = 0; i < c.leftOver; ++i)
@@ -229,10 +229,11 @@ TEST_P(AccountingFailure, RecordsThenClearsTheInconsistenciesWithoutTheDialog)
 
     failWith(accountingFailure);
 
-    EXPECT_EQ(std::count(modalWindows.begin(), modalWindows.end(), QStringLiteral("F_Erro")), 0);
-    if (c.gathered + c.leftOver == 0) {
-        EXPECT_TRUE(modalWindows.empty());
-    }
+    // With inconsistencies the inconsistency screen lists them; with none,
+    // the failure is shown in the error dialog rather than passed over.
+    const bool nothingToList = c.gathered + c.leftOver == 0;
+    EXPECT_EQ(modalWindows, std::vector<QString>{nothingToList ? QStringLiteral("F_Erro")
+                                                               : QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
     EXPECT_TRUE(responder.Calls().empty());
     EXPECT_EQ(rowsWhenRecorded(), Variant(c.gathered + c.leftOver));
     EXPECT_EQ(rowsOfTable("VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
