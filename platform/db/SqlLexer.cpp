@@ -1,5 +1,7 @@
 #include "SqlLexer.h"
 
+#include "Errors.h"
+
 namespace vdb {
 
 namespace {
@@ -113,6 +115,128 @@ QStringList sqlParameterNames(const QString& sql)
         if (!seen) names << name;
     }
     return names;
+}
+
+bool isSignificant(const SqlToken& t)
+{
+    return t.kind != SqlToken::Kind::Whitespace && t.kind != SqlToken::Kind::Comment;
+}
+
+bool isWord(const SqlToken& t, const char* word)
+{
+    return t.kind == SqlToken::Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const SqlToken& t, const char* symbol)
+{
+    return t.kind == SqlToken::Kind::Symbol && t.text == QLatin1String(symbol);
+}
+
+bool isNamePart(const SqlToken& t)
+{
+    return t.kind == SqlToken::Kind::Word || t.kind == SqlToken::Kind::QuotedName;
+}
+
+bool isBlankSql(const QString& sql)
+{
+    for (const SqlToken& t : tokenizeSql(sql))
+        if (isSignificant(t)) return false;
+    return true;
+}
+
+int nextSignificant(const SqlTokens& t, int i, int limit)
+{
+    while (i < limit && !isSignificant(t[size_t(i)])) ++i;
+    return i;
+}
+
+int previousSignificant(const SqlTokens& t, int i, int floor)
+{
+    while (i >= floor && !isSignificant(t[size_t(i)])) --i;
+    return i >= floor ? i : -1;
+}
+
+std::vector<int> significantIn(const SqlTokens& t, TokenSpan s)
+{
+    std::vector<int> out;
+    for (int i = s.begin; i < s.end; ++i)
+        if (isSignificant(t[size_t(i)])) out.push_back(i);
+    return out;
+}
+
+QString spanText(const SqlTokens& t, TokenSpan s)
+{
+    QString out;
+    for (int i = s.begin; i < s.end; ++i) out += t[size_t(i)].text;
+    return out;
+}
+
+QString trimmedSpanText(const SqlTokens& t, TokenSpan s)
+{
+    return spanText(t, s).trimmed();
+}
+
+int matchingClose(const SqlTokens& t, int open, int limit)
+{
+    int depth = 0;
+    for (int i = open; i < limit; ++i) {
+        if (isSymbol(t[size_t(i)], "("))
+            ++depth;
+        else if (isSymbol(t[size_t(i)], ")") && --depth == 0)
+            return i;
+    }
+    throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
+}
+
+int matchingOpen(const SqlTokens& t, int close)
+{
+    int depth = 0;
+    for (int i = close; i >= 0; --i) {
+        if (isSymbol(t[size_t(i)], ")"))
+            ++depth;
+        else if (isSymbol(t[size_t(i)], "(") && --depth == 0)
+            return i;
+    }
+    throw DatabaseError(QStringLiteral("ORA-00907: missing left parenthesis"));
+}
+
+std::vector<TokenSpan> splitAtCommas(const SqlTokens& t, TokenSpan s)
+{
+    return splitOutsideParentheses(t, s, [&](int i) { return isSymbol(t[size_t(i)], ","); });
+}
+
+QString namePartText(const SqlToken& t)
+{
+    if (t.kind == SqlToken::Kind::QuotedName)
+        return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return t.text.toUpper();
+}
+
+NameChain readChain(const SqlTokens& t, int i)
+{
+    NameChain c;
+    c.begin = i;
+    c.parts.push_back(i);
+    const int n = int(t.size());
+    while (i + 2 < n && isSymbol(t[size_t(i + 1)], ".") && isNamePart(t[size_t(i + 2)])) {
+        i += 2;
+        c.parts.push_back(i);
+    }
+    c.end = i + 1;
+    for (int p : c.parts) c.names << namePartText(t[size_t(p)]);
+    return c;
+}
+
+NameChain readChainBackwards(const SqlTokens& t, int last)
+{
+    int first = last;
+    while (first - 2 >= 0 && isSymbol(t[size_t(first - 1)], ".") && isNamePart(t[size_t(first - 2)])) first -= 2;
+    return readChain(t, first);
+}
+
+bool startsChain(const SqlTokens& t, int i)
+{
+    return isNamePart(t[size_t(i)]) && !(i > 0 && isSymbol(t[size_t(i - 1)], "."));
 }
 
 } // namespace vdb

@@ -3,19 +3,9 @@
 #include "Errors.h"
 #include "SqlLexer.h"
 
-#include <algorithm>
-
 namespace vdb {
 
 namespace {
-
-bool onlyComments(const QString& sql)
-{
-    const std::vector<SqlToken> tokens = tokenizeSql(sql);
-    return std::all_of(tokens.begin(), tokens.end(), [](const SqlToken& t) {
-        return t.kind == SqlToken::Kind::Whitespace || t.kind == SqlToken::Kind::Comment;
-    });
-}
 
 const QString oldPrefix = QStringLiteral("OLD_");
 
@@ -40,7 +30,7 @@ void TUpdateSQL::Apply(TDataSet* dataSet, TUpdateKind kind, const std::vector<Va
                        const std::vector<Variant>& oldValues)
 {
     const QString sql = SQL(kind).join(u'\n');
-    if (onlyComments(sql)) return;
+    if (isBlankSql(sql)) return;
 
     ParamList params;
     for (const QString& name : sqlParameterNames(sql)) {

@@ -3,6 +3,7 @@
 #include "../Errors.h"
 #include "../SqlLexer.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace vdb::sqlite {
@@ -10,174 +11,57 @@ namespace vdb::sqlite {
 namespace {
 
 using Kind = SqlToken::Kind;
-using Tokens = std::vector<SqlToken>;
+using Tokens = SqlTokens;
+using Span = TokenSpan;
 
 // Routine calls nest at most this deep (a routine calling itself stops here).
 constexpr int maxRoutineDepth = 32;
-
-struct Span {
-    int begin = 0;
-    int end = 0; // one past the last token
-};
-
-// --- token helpers ----------------------------------------------------------
-
-bool isSignificant(const SqlToken& t)
-{
-    return t.kind != Kind::Whitespace && t.kind != Kind::Comment;
-}
-
-bool isWord(const SqlToken& t, const char* word)
-{
-    return t.kind == Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-bool isSymbol(const SqlToken& t, const char* symbol)
-{
-    return t.kind == Kind::Symbol && t.text == QLatin1String(symbol);
-}
-
-bool isNamePart(const SqlToken& t)
-{
-    return t.kind == Kind::Word || t.kind == Kind::QuotedName;
-}
+// Parentheses and CASE ... END nest at most this deep; the engine itself
+// gives up on expressions deeper than 1000 levels.
+constexpr int maxNesting = 1000;
 
 int size(const Tokens& t)
 {
     return int(t.size());
 }
 
-// First significant token at or after i (limit when none).
-int nextSignificant(const Tokens& t, int i, int limit)
+SqlToken token(Kind kind, const QString& text)
 {
-    while (i < limit && !isSignificant(t[i])) ++i;
-    return i;
+    return {kind, text, 0};
 }
 
-// Last significant token at or before i (-1 when none).
-int previousSignificant(const Tokens& t, int i, int floor = 0)
+void append(Tokens& out, const Tokens& t, Span s)
 {
-    while (i >= floor && !isSignificant(t[i])) --i;
-    return i >= floor ? i : -1;
+    out.insert(out.end(), t.begin() + s.begin, t.begin() + s.end);
 }
 
-std::vector<int> significantIn(const Tokens& t, Span s)
+// Appends a generated piece of SQL.
+void appendSql(Tokens& out, const QString& sql)
 {
-    std::vector<int> out;
-    for (int i = s.begin; i < s.end; ++i)
-        if (isSignificant(t[i])) out.push_back(i);
-    return out;
+    const Tokens more = tokenizeSql(sql);
+    out.insert(out.end(), more.begin(), more.end());
 }
 
-QString textOf(const Tokens& t, Span s)
+// Appends a span without its outer blanks, each comment made a blank, so
+// that the span can be moved onto another line or next to other text
+// without a -- comment swallowing what follows.
+void appendFlat(Tokens& out, const Tokens& t, Span s)
+{
+    const std::vector<int> sig = significantIn(t, s);
+    if (sig.empty()) return;
+    for (int i = sig.front(); i <= sig.back(); ++i) {
+        if (t[size_t(i)].kind == Kind::Comment)
+            out.push_back(token(Kind::Whitespace, QStringLiteral(" ")));
+        else
+            out.push_back(t[size_t(i)]);
+    }
+}
+
+QString joined(const Tokens& t)
 {
     QString out;
-    for (int i = s.begin; i < s.end; ++i) out += t[i].text;
+    for (const SqlToken& tok : t) out += tok.text;
     return out;
-}
-
-QString trimmedText(const Tokens& t, Span s)
-{
-    return textOf(t, s).trimmed();
-}
-
-int matchingClose(const Tokens& t, int open, int limit)
-{
-    int depth = 0;
-    for (int i = open; i < limit; ++i) {
-        if (isSymbol(t[i], "("))
-            ++depth;
-        else if (isSymbol(t[i], ")") && --depth == 0)
-            return i;
-    }
-    throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
-}
-
-int matchingOpen(const Tokens& t, int close)
-{
-    int depth = 0;
-    for (int i = close; i >= 0; --i) {
-        if (isSymbol(t[i], ")"))
-            ++depth;
-        else if (isSymbol(t[i], "(") && --depth == 0)
-            return i;
-    }
-    throw DatabaseError(QStringLiteral("ORA-00907: missing left parenthesis"));
-}
-
-// Splits a span at the separators that stand outside parentheses.
-template <typename IsSeparator>
-std::vector<Span> splitOutsideParentheses(const Tokens& t, Span s, IsSeparator isSeparator)
-{
-    std::vector<Span> parts;
-    int depth = 0;
-    int start = s.begin;
-    for (int i = s.begin; i < s.end; ++i) {
-        if (isSymbol(t[i], "("))
-            ++depth;
-        else if (isSymbol(t[i], ")"))
-            --depth;
-        else if (depth == 0 && isSeparator(i)) {
-            parts.push_back({start, i});
-            start = i + 1;
-        }
-    }
-    parts.push_back({start, s.end});
-    return parts;
-}
-
-// --- names ------------------------------------------------------------------
-
-// Name of a name token as the engine compares it: unquoted upper case,
-// quoted as written.
-QString partName(const SqlToken& t)
-{
-    if (t.kind == Kind::QuotedName)
-        return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return t.text.toUpper();
-}
-
-// A dotted name a.b.c written without blanks around the dots.
-struct Chain {
-    int begin = 0;
-    int end = 0; // one past the last part
-    std::vector<int> parts;
-    QString name() const; // parts joined with '.'
-    const Tokens* tokens = nullptr;
-};
-
-QString Chain::name() const
-{
-    QStringList names;
-    for (int p : parts) names << partName((*tokens)[p]);
-    return names.join(u'.');
-}
-
-Chain readChain(const Tokens& t, int i)
-{
-    Chain c;
-    c.tokens = &t;
-    c.begin = i;
-    c.parts.push_back(i);
-    while (i + 2 < size(t) && isSymbol(t[i + 1], ".") && isNamePart(t[i + 2])) {
-        i += 2;
-        c.parts.push_back(i);
-    }
-    c.end = i + 1;
-    return c;
-}
-
-// The chain that ends with the name token at `last`.
-Chain readChainBackwards(const Tokens& t, int last)
-{
-    int first = last;
-    while (first - 2 >= 0 && isSymbol(t[first - 1], ".") && isNamePart(t[first - 2])) first -= 2;
-    return readChain(t, first);
-}
-
-bool startsChain(const Tokens& t, int i)
-{
-    return isNamePart(t[i]) && !(i > 0 && isSymbol(t[i - 1], "."));
 }
 
 // --- statements and blocks --------------------------------------------------
@@ -187,6 +71,16 @@ bool beginsTransaction(const Tokens& t, int beginToken, int limit)
     const int next = nextSignificant(t, beginToken + 1, limit);
     return next >= limit || isSymbol(t[next], ";") || isWord(t[next], "TRANSACTION") || isWord(t[next], "IMMEDIATE")
         || isWord(t[next], "DEFERRED") || isWord(t[next], "EXCLUSIVE");
+}
+
+// BEGIN opens a block where a statement starts: first in the text, after a
+// ";" or inside another block. Elsewhere it is a name (`select 1 begin`).
+bool opensBlock(const Tokens& t, int i, int floor, int limit)
+{
+    if (!isWord(t[i], "BEGIN") || beginsTransaction(t, i, limit)) return false;
+    const int before = previousSignificant(t, i - 1, floor);
+    return before < 0 || isSymbol(t[before], ";") || isWord(t[before], "BEGIN") || isWord(t[before], "THEN")
+        || isWord(t[before], "ELSE") || isWord(t[before], "LOOP") || isWord(t[before], "DECLARE");
 }
 
 // Statements of a text, split at the semicolons that stand outside
@@ -205,7 +99,7 @@ std::vector<Span> splitStatements(const Tokens& t, Span s)
             ++parens;
         else if (isSymbol(t[i], ")"))
             --parens;
-        else if ((isWord(t[i], "BEGIN") && !beginsTransaction(t, i, s.end)) || isWord(t[i], "CASE"))
+        else if (opensBlock(t, i, start, s.end) || isWord(t[i], "CASE"))
             ++blocks;
         else if (isWord(t[i], "END") && blocks > 0)
             --blocks;
@@ -221,7 +115,7 @@ std::vector<Span> splitStatements(const Tokens& t, Span s)
 bool isAnonymousBlock(const Tokens& t, Span s)
 {
     const int first = nextSignificant(t, s.begin, s.end);
-    return first < s.end && isWord(t[first], "BEGIN") && !beginsTransaction(t, first, s.end);
+    return first < s.end && opensBlock(t, first, s.begin, s.end);
 }
 
 // The statements between BEGIN and the final END of a block.
@@ -234,7 +128,51 @@ std::vector<Span> blockStatements(const Tokens& t, Span s)
     return splitStatements(t, {begin + 1, end});
 }
 
-// --- routines ---------------------------------------------------------------
+// A statement text is refused before anything is read from it when the
+// engine could not take it whole.
+void checkStatementText(const QString& sql, const Tokens& t)
+{
+    if (sql.contains(QChar(0))) throw DatabaseError(QStringLiteral("ORA-00911: invalid character (NUL)"));
+    int depth = 0;
+    for (const SqlToken& tok : t) {
+        if (isSymbol(tok, "(") || isWord(tok, "CASE"))
+            ++depth;
+        else if (isSymbol(tok, ")") || isWord(tok, "END"))
+            --depth;
+        if (depth > maxNesting)
+            throw DatabaseError(
+                QStringLiteral("ORA-01000: statement too complex: expressions nested more than %1 deep").arg(maxNesting));
+    }
+}
+
+// --- the passes -------------------------------------------------------------
+//
+// A statement is translated by running each pass of the table below in turn
+// over one token stream; each takes the stream and gives the rewritten one.
+// The first passes read Oracle and write Oracle (any engine can share them);
+// the ones after the select list has been read write this engine's SQL.
+
+// What a statement is translated against.
+struct Session {
+    const CatalogueSnapshot& catalogue;
+    const ColumnKindLookup& columnKind;
+};
+
+struct PassContext {
+    const CatalogueSnapshot& catalogue;
+    const ColumnKindLookup& columnKind;
+    int depth = 0; // routine nesting of the statement being translated
+    QStringList params; // filled by the parameter pass: the name of ?1, ?2, ...
+};
+
+using PassFunction = Tokens (*)(const Tokens&, PassContext&);
+
+struct Pass {
+    const char* name;
+    PassFunction run;
+};
+
+// --- stored functions ----------------------------------------------------------
 
 void checkDepth(int depth)
 {
@@ -242,78 +180,130 @@ void checkDepth(int depth)
         throw DatabaseError(QStringLiteral("ORA-00036: maximum number of recursive SQL levels exceeded"));
 }
 
-// Argument texts of a call whose parentheses are at open and close.
-QStringList callArguments(const Tokens& t, int open, int close)
+bool isPositional(const SqlToken& t, int& n)
 {
-    QStringList args;
-    if (significantIn(t, {open + 1, close}).empty()) return args;
-    for (Span s : splitOutsideParentheses(t, {open + 1, close}, [&](int i) { return isSymbol(t[i], ","); }))
-        args << trimmedText(t, s);
-    return args;
+    bool ok = false;
+    n = t.kind == Kind::Parameter ? t.text.mid(1).toInt(&ok) : 0;
+    return ok;
 }
 
-// A routine body with :1, :2, ... replaced by the parenthesised arguments
-// (NULL for an argument the call does not pass).
-QString substituteArguments(const QString& body, const QStringList& args)
+// An argument cheap to repeat: one literal, parameter or (dotted) name.
+bool isSimpleArgument(const Tokens& arg)
 {
-    QString out;
-    for (const SqlToken& tok : tokenizeSql(body)) {
-        bool positional = false;
-        const int n = tok.kind == Kind::Parameter ? tok.text.mid(1).toInt(&positional) : 0;
-        if (!positional) {
-            out += tok.text;
-            continue;
-        }
-        out += n >= 1 && n <= args.size() ? u'(' + args[n - 1] + u')' : QStringLiteral("NULL");
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    if (sig.size() == 1) return true;
+    if (sig.empty() || !startsChain(arg, sig.front())) return false;
+    return readChain(arg, sig.front()).end == sig.back() + 1;
+}
+
+class FunctionInliner {
+public:
+    explicit FunctionInliner(const CatalogueSnapshot& catalogue)
+        : catalogue_(catalogue)
+    {
     }
-    return out;
-}
 
-// A call: the routine's chain and, when written, its parentheses.
-struct Call {
-    Chain chain;
-    QStringList args;
-    int end = 0; // one past the call
+    Tokens inlineSpan(const Tokens& t, Span s, int depth)
+    {
+        Tokens out;
+        for (int i = s.begin; i < s.end;) {
+            if (!startsChain(t, i)) {
+                out.push_back(t[i++]);
+                continue;
+            }
+            const NameChain chain = readChain(t, i);
+            const auto routine = catalogue_.routines.constFind(chain.name());
+            if (routine == catalogue_.routines.constEnd() || !routine->isFunction) {
+                append(out, t, {chain.begin, chain.end});
+                i = chain.end;
+                continue;
+            }
+            checkDepth(depth + 1);
+            std::vector<Tokens> args;
+            i = chain.end;
+            const int open = nextSignificant(t, chain.end, s.end);
+            if (open < s.end && isSymbol(t[open], "(")) {
+                const int close = matchingClose(t, open, s.end);
+                if (!significantIn(t, {open + 1, close}).empty())
+                    for (Span arg : splitAtCommas(t, {open + 1, close})) args.push_back(inlineSpan(t, arg, depth));
+                i = close + 1;
+            }
+            substitute(out, body(chain.name(), routine->body, depth + 1), args);
+        }
+        return out;
+    }
+
+private:
+    // A function's body with the functions it calls inlined; :1, :2, ...
+    // are still there.
+    const Tokens& body(const QString& name, const QString& text, int depth)
+    {
+        const auto known = bodies_.constFind(name);
+        if (known != bodies_.constEnd()) return *known;
+        const Tokens t = tokenizeSql(text);
+        return bodies_[name] = inlineSpan(t, {0, size(t)}, depth);
+    }
+
+    // (body) with :n replaced by (argument n), or NULL when the call passes
+    // none. An argument the body uses more than once is bound once, so that
+    // nested calls grow the text linearly:
+    //   F(G(x)) with F = NVL(:1, :1 || '!')  ->
+    //   (SELECT (NVL(VDB$A1_1, VDB$A1_1 || '!')) FROM (SELECT (G(x)) AS VDB$A1_1))
+    void substitute(Tokens& out, const Tokens& body, const std::vector<Tokens>& args)
+    {
+        QHash<int, int> uses;
+        int n = 0;
+        for (const SqlToken& tok : body)
+            if (isPositional(tok, n)) ++uses[n];
+        QHash<int, QString> bound;
+        for (int k = 1; k <= int(args.size()); ++k)
+            if (uses.value(k) > 1 && !isSimpleArgument(args[size_t(k - 1)]))
+                bound.insert(k, QStringLiteral("VDB$A%1_%2").arg(k).arg(++boundCount_));
+
+        appendSql(out, bound.isEmpty() ? QStringLiteral("(") : QStringLiteral("(SELECT ("));
+        for (const SqlToken& tok : body) {
+            if (!isPositional(tok, n)) {
+                out.push_back(tok);
+            } else if (bound.contains(n)) {
+                out.push_back(token(Kind::Word, bound.value(n)));
+            } else if (n >= 1 && n <= int(args.size())) {
+                out.push_back(token(Kind::Symbol, QStringLiteral("(")));
+                appendFlat(out, args[size_t(n - 1)], {0, size(args[size_t(n - 1)])});
+                out.push_back(token(Kind::Symbol, QStringLiteral(")")));
+            } else {
+                out.push_back(token(Kind::Word, QStringLiteral("NULL")));
+            }
+        }
+        if (bound.isEmpty()) {
+            appendSql(out, QStringLiteral(")"));
+            return;
+        }
+        appendSql(out, QStringLiteral(") FROM (SELECT "));
+        bool first = true;
+        for (int k = 1; k <= int(args.size()); ++k) {
+            if (!bound.contains(k)) continue;
+            appendSql(out, first ? QStringLiteral("(") : QStringLiteral(", ("));
+            appendFlat(out, args[size_t(k - 1)], {0, size(args[size_t(k - 1)])});
+            appendSql(out, QStringLiteral(") AS ") + bound.value(k));
+            first = false;
+        }
+        appendSql(out, QStringLiteral("))"));
+    }
+
+    const CatalogueSnapshot& catalogue_;
+    QHash<QString, Tokens> bodies_;
+    int boundCount_ = 0;
 };
 
-Call readCall(const Tokens& t, int i, int limit)
+// Every call of a stored function is replaced by its body, the arguments
+// put in for :1, :2, ...; one used more than once is bound once.
+//   select vorta.pkg_vorta.get_empresa from dual
+//   -> select (SELECT VALOR FROM VORTA.SESSAO WHERE ...) from dual
+// Applies to functions of the catalogue only (procedures run as blocks).
+Tokens inlineStoredFunctions(const Tokens& t, PassContext& c)
 {
-    Call call{readChain(t, i), {}, 0};
-    call.end = call.chain.end;
-    const int open = nextSignificant(t, call.chain.end, limit);
-    if (open < limit && isSymbol(t[open], "(")) {
-        const int close = matchingClose(t, open, limit);
-        call.args = callArguments(t, open, close);
-        call.end = close + 1;
-    }
-    return call;
-}
-
-// Replaces every call of a stored function by its body.
-QString inlineFunctions(const QString& sql, const CatalogueSnapshot& catalogue, int depth)
-{
-    if (catalogue.routines.isEmpty()) return sql;
-    const Tokens t = tokenizeSql(sql);
-    QString out;
-    for (int i = 0; i < size(t);) {
-        if (!startsChain(t, i)) {
-            out += t[i].text;
-            ++i;
-            continue;
-        }
-        const Chain chain = readChain(t, i);
-        const auto routine = catalogue.routines.constFind(chain.name());
-        if (routine == catalogue.routines.constEnd() || !routine->isFunction) {
-            out += textOf(t, {chain.begin, chain.end});
-            i = chain.end;
-            continue;
-        }
-        checkDepth(depth + 1);
-        const Call call = readCall(t, i, size(t));
-        out += u'(' + inlineFunctions(substituteArguments(routine->body, call.args), catalogue, depth + 1) + u')';
-        i = call.end;
-    }
-    return out;
+    if (c.catalogue.routines.isEmpty()) return t;
+    return FunctionInliner(c.catalogue).inlineSpan(t, {0, size(t)}, c.depth);
 }
 
 // --- the (+) outer-join mark ------------------------------------------------
@@ -325,25 +315,36 @@ const QString outerJoinError
 struct FromItem {
     Span span;
     QStringList names; // alias, or table name and its last part
+    QString reference; // what names its columns in a select list (alias or table name as written)
     bool outer = false;
-    QStringList conditions; // ON conditions (outer entries)
+    std::vector<Span> conditions; // ON conditions (outer entries)
     QSet<int> needs; // other entries its conditions name
 };
 
 FromItem describeFromItem(const Tokens& t, Span s)
 {
-    FromItem item{s, {}, false, {}, {}};
+    FromItem item{s, {}, {}, false, {}, {}};
     const std::vector<int> sig = significantIn(t, s);
     if (sig.empty()) throw DatabaseError(QStringLiteral("ORA-00903: invalid table name"));
-    for (int i : sig)
-        if (isWord(t[i], "JOIN")) throw DatabaseError(outerJoinError);
+    int depth = 0;
+    for (int i : sig) {
+        if (isSymbol(t[i], "("))
+            ++depth;
+        else if (isSymbol(t[i], ")"))
+            --depth;
+        else if (depth == 0 && isWord(t[i], "JOIN"))
+            throw DatabaseError(outerJoinError);
+    }
     const int last = sig.back();
-    const bool aliased = sig.size() > 1 && isNamePart(t[last]) && !isSymbol(t[sig[sig.size() - 2]], ".");
+    const int before = sig.size() > 1 ? sig[sig.size() - 2] : -1;
+    const bool aliased = before >= 0 && isNamePart(t[last]) && !isSymbol(t[before], ".");
     if (aliased) {
-        item.names << partName(t[last]);
-    } else {
-        const Chain chain = readChainBackwards(t, last);
-        item.names << chain.name() << partName(t[last]);
+        item.names << namePartText(t[last]);
+        item.reference = t[last].text;
+    } else if (isNamePart(t[last])) {
+        const NameChain chain = readChainBackwards(t, last);
+        item.names << chain.name() << chain.names.last();
+        item.reference = spanText(t, {chain.begin, chain.end});
     }
     return item;
 }
@@ -355,9 +356,9 @@ int findItem(const std::vector<FromItem>& items, const QString& qualifier)
     return -1;
 }
 
-QString qualifierOf(const Chain& chain)
+QString qualifierOf(const NameChain& chain)
 {
-    QStringList names = chain.name().split(u'.');
+    QStringList names = chain.names;
     names.removeLast();
     return names.join(u'.');
 }
@@ -404,35 +405,44 @@ std::vector<int> joinOrder(const std::vector<FromItem>& items)
     return order;
 }
 
-// Rewrites the query block holding the (+) mark at `mark`:
-// FROM a, b WHERE b.x(+) = a.x AND c  ->  FROM a LEFT JOIN b ON b.x = a.x WHERE c
-QString rewriteOuterJoinBlock(const Tokens& t, int mark)
+// A condition without its (+) marks, each comment made a blank.
+void appendCondition(Tokens& out, const Tokens& t, Span c)
+{
+    Tokens kept;
+    for (int i = c.begin; i < c.end; ++i)
+        if (!isSymbol(t[i], "(+)")) kept.push_back(t[i]);
+    appendFlat(out, kept, {0, size(kept)});
+}
+
+// Rewrites the query block holding the (+) mark at `mark`.
+Tokens rewriteOuterJoinBlock(const Tokens& t, int mark)
 {
     const int n = size(t);
-    std::vector<int> depth(n + 1, 0);
+    std::vector<int> depth(size_t(n) + 1, 0);
     for (int i = 0, d = 0; i < n; ++i) {
-        depth[i] = d;
+        depth[size_t(i)] = d;
         if (isSymbol(t[i], "("))
             ++d;
         else if (isSymbol(t[i], ")"))
             --d;
     }
-    const int level = depth[mark];
+    const int level = depth[size_t(mark)];
     const auto findBackwards = [&](int from, const char* word) {
-        for (int j = from; j >= 0 && depth[j] >= level; --j)
-            if (depth[j] == level && isWord(t[j], word)) return j;
+        for (int j = from; j >= 0 && depth[size_t(j)] >= level; --j)
+            if (depth[size_t(j)] == level && isWord(t[j], word)) return j;
         return -1;
     };
     const int where = findBackwards(mark - 1, "WHERE");
     const int from = where < 0 ? -1 : findBackwards(where - 1, "FROM");
     if (from < 0) throw DatabaseError(outerJoinError);
+    const int select = findBackwards(from - 1, "SELECT");
 
     static const QSet<QString> clauseEnds = {QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("UNION"),
         QStringLiteral("INTERSECT"), QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("HAVING"),
         QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("LIMIT"), QStringLiteral("WINDOW")};
     int end = where + 1;
     for (; end < n; ++end) {
-        if (depth[end] != level) continue;
+        if (depth[size_t(end)] != level) continue;
         if (isSymbol(t[end], ")") || isSymbol(t[end], ";")) break;
         if (t[end].kind == Kind::Word && clauseEnds.contains(t[end].text.toUpper())) break;
     }
@@ -440,13 +450,11 @@ QString rewriteOuterJoinBlock(const Tokens& t, int mark)
     if (mark >= end) throw DatabaseError(outerJoinError);
 
     std::vector<FromItem> items;
-    for (Span s : splitOutsideParentheses(t, {from + 1, where}, [&](int i) { return isSymbol(t[i], ","); }))
-        items.push_back(describeFromItem(t, s));
+    for (Span s : splitAtCommas(t, {from + 1, where})) items.push_back(describeFromItem(t, s));
 
-    QStringList remaining;
+    std::vector<Span> remaining;
     for (Span c : conjuncts(t, {where + 1, end})) {
         int outer = -1;
-        QString condition;
         QSet<int> named;
         for (int i = c.begin; i < c.end; ++i) {
             if (isSymbol(t[i], "(+)")) {
@@ -458,47 +466,90 @@ QString rewriteOuterJoinBlock(const Tokens& t, int mark)
                     throw DatabaseError(
                         QStringLiteral("ORA-01468: a predicate may reference only one outer-joined table"));
                 outer = item;
-                continue;
-            }
-            if (startsChain(t, i)) {
-                const Chain chain = readChain(t, i);
+            } else if (startsChain(t, i)) {
+                const NameChain chain = readChain(t, i);
                 if (chain.parts.size() > 1) {
                     const int item = findItem(items, qualifierOf(chain));
                     if (item >= 0) named.insert(item);
                 }
             }
-            condition += t[i].text;
         }
         if (outer < 0) {
-            remaining << condition.trimmed();
+            remaining.push_back(c);
             continue;
         }
-        items[outer].outer = true;
-        items[outer].conditions << condition.trimmed();
-        items[outer].needs.unite(named);
+        items[size_t(outer)].outer = true;
+        items[size_t(outer)].conditions.push_back(c);
+        items[size_t(outer)].needs.unite(named);
     }
 
-    QStringList inner;
-    for (const FromItem& item : items)
-        if (!item.outer) inner << trimmedText(t, item.span);
-    if (inner.isEmpty()) throw DatabaseError(outerJoinError);
-    QString out = textOf(t, {0, from + 1}) + u' ' + inner.join(QStringLiteral(", "));
-    for (int i : joinOrder(items))
-        out += QStringLiteral(" LEFT JOIN ") + trimmedText(t, items[i].span) + QStringLiteral(" ON ")
-            + items[i].conditions.join(QStringLiteral(" AND "));
-    if (!remaining.isEmpty()) out += QStringLiteral(" WHERE ") + remaining.join(QStringLiteral(" AND "));
-    return out + u' ' + textOf(t, {end, n});
+    bool anyInner = false;
+    for (const FromItem& item : items) anyInner = anyInner || !item.outer;
+    if (!anyInner) throw DatabaseError(outerJoinError);
+
+    Tokens out;
+    const Span selectList{select + 1, from};
+    const std::vector<int> listed = select >= 0 ? significantIn(t, selectList) : std::vector<int>{};
+    if (listed.size() == 1 && isSymbol(t[listed.front()], "*")) {
+        // SELECT * keeps the columns in FROM order, although the inner
+        // entries now come first.
+        append(out, t, {0, listed.front()});
+        bool first = true;
+        bool named = true;
+        for (const FromItem& item : items) named = named && !item.reference.isEmpty();
+        if (named) {
+            for (const FromItem& item : items) {
+                appendSql(out, (first ? QString() : QStringLiteral(", ")) + item.reference + QStringLiteral(".*"));
+                first = false;
+            }
+        } else {
+            out.push_back(t[listed.front()]);
+        }
+        append(out, t, {listed.front() + 1, from + 1});
+    } else {
+        append(out, t, {0, from + 1});
+    }
+    bool first = true;
+    for (const FromItem& item : items) {
+        if (item.outer) continue;
+        appendSql(out, first ? QStringLiteral(" ") : QStringLiteral(", "));
+        appendFlat(out, t, item.span);
+        first = false;
+    }
+    for (int i : joinOrder(items)) {
+        appendSql(out, QStringLiteral(" LEFT JOIN "));
+        appendFlat(out, t, items[size_t(i)].span);
+        appendSql(out, QStringLiteral(" ON "));
+        for (size_t k = 0; k < items[size_t(i)].conditions.size(); ++k) {
+            if (k) appendSql(out, QStringLiteral(" AND "));
+            appendCondition(out, t, items[size_t(i)].conditions[k]);
+        }
+    }
+    for (size_t k = 0; k < remaining.size(); ++k) {
+        appendSql(out, k ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "));
+        appendFlat(out, t, remaining[k]);
+    }
+    appendSql(out, QStringLiteral(" "));
+    append(out, t, {end, n});
+    return out;
 }
 
-QString rewriteOuterJoins(QString sql)
+// The (+) mark of a WHERE condition becomes a LEFT JOIN of the marked
+// table, the condition its ON clause; other conditions stay in WHERE:
+//   SELECT * FROM b, a WHERE b.x(+) = a.x AND a.y = 1
+//   -> SELECT b.*, a.* FROM a LEFT JOIN b ON b.x = a.x WHERE a.y = 1
+// Applies to each query block with a mark, inner blocks first; a derived
+// table in the FROM list is one entry, whatever joins it holds. A mark
+// outside WHERE, or naming no FROM entry, is ORA-01416.
+Tokens rewriteOuterJoins(const Tokens& input, PassContext&)
 {
+    Tokens t = input;
     for (;;) {
-        const Tokens t = tokenizeSql(sql);
         int mark = -1;
         for (int i = 0; i < size(t) && mark < 0; ++i)
             if (isSymbol(t[i], "(+)")) mark = i;
-        if (mark < 0) return sql;
-        sql = rewriteOuterJoinBlock(t, mark);
+        if (mark < 0) return t;
+        t = rewriteOuterJoinBlock(t, mark);
     }
 }
 
@@ -517,135 +568,240 @@ bool isKeywordBeforeParenthesis(const SqlToken& t)
     return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
 }
 
-int matchingEnd(const Tokens& t, int caseToken)
-{
-    int depth = 0;
-    for (int i = caseToken; i < size(t); ++i) {
-        if (isWord(t[i], "CASE"))
-            ++depth;
-        else if (isWord(t[i], "END") && --depth == 0)
-            return i;
-    }
-    throw DatabaseError(QStringLiteral("ORA-00905: missing keyword END"));
-}
-
-int matchingCase(const Tokens& t, int endToken)
-{
-    int depth = 0;
-    for (int i = endToken; i >= 0; --i) {
-        if (isWord(t[i], "END"))
-            ++depth;
-        else if (isWord(t[i], "CASE") && --depth == 0)
-            return i;
-    }
-    throw DatabaseError(QStringLiteral("ORA-00905: missing keyword CASE"));
-}
-
-// One past the operand that starts at token i.
-int operandEnd(const Tokens& t, int i)
-{
-    if (i >= size(t)) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-    if (isSymbol(t[i], "(")) return matchingClose(t, i, size(t)) + 1;
-    if (isWord(t[i], "CASE")) return matchingEnd(t, i) + 1;
-    if (isSymbol(t[i], "-") || isSymbol(t[i], "+")) return operandEnd(t, nextSignificant(t, i + 1, size(t)));
-    if (isNamePart(t[i])) {
-        const Call call = readCall(t, i, size(t));
-        return call.end;
-    }
-    return i + 1;
-}
-
-// First token of the operand that ends at token i.
-int operandStart(const Tokens& t, int i)
-{
-    if (i < 0) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-    if (isSymbol(t[i], ")")) {
-        const int open = matchingOpen(t, i);
-        const int before = open - 1;
-        if (before >= 0 && isNamePart(t[before]) && !isKeywordBeforeParenthesis(t[before]))
-            return readChainBackwards(t, before).begin;
-        return open;
-    }
-    if (isWord(t[i], "END")) return matchingCase(t, i);
-    if (isNamePart(t[i])) return readChainBackwards(t, i).begin;
-    return i;
-}
-
-// a || b || c  ->  VDB_CONCAT(a, b, c), which skips NULLs as Oracle does.
-QString rewriteConcatenation(QString sql)
-{
-    for (;;) {
-        const Tokens t = tokenizeSql(sql);
-        int op = -1;
-        for (int i = 0; i < size(t) && op < 0; ++i)
-            if (isSymbol(t[i], "||")) op = i;
-        if (op < 0) return sql;
-        const int first = operandStart(t, previousSignificant(t, op - 1));
-        QStringList operands{trimmedText(t, {first, op})};
-        int end = op;
-        while (end < size(t) && isSymbol(t[end], "||")) {
-            const int start = nextSignificant(t, end + 1, size(t));
-            const int stop = operandEnd(t, start);
-            operands << trimmedText(t, {start, stop});
-            end = nextSignificant(t, stop, size(t));
-            if (end >= size(t) || !isSymbol(t[end], "||")) end = stop;
+// Reads a statement once, left to right, turning each chain of || into one
+// call; groups and CASE ... END are read by recursion, so the work is linear.
+class ConcatenationWriter {
+public:
+    explicit ConcatenationWriter(const Tokens& t)
+        : t_(t)
+        , match_(size_t(t.size()), -1)
+    {
+        std::vector<int> open;
+        for (int i = 0; i < size(t); ++i) {
+            if (isSymbol(t[i], "(") || isWord(t[i], "CASE")) {
+                open.push_back(i);
+            } else if ((isSymbol(t[i], ")") || isWord(t[i], "END")) && !open.empty()
+                && isSymbol(t[open.back()], "(") == isSymbol(t[i], ")")) {
+                match_[size_t(open.back())] = i;
+                open.pop_back();
+            }
         }
-        sql = textOf(t, {0, first}) + QStringLiteral("VDB_CONCAT(") + operands.join(QStringLiteral(", ")) + u')'
-            + textOf(t, {end, size(t)});
     }
+
+    Tokens write()
+    {
+        Tokens out;
+        writeRange(0, size(t_), out);
+        return out;
+    }
+
+private:
+    // Writes [begin, end): units, and each a || b || ... chain as one call.
+    void writeRange(int begin, int end, Tokens& out)
+    {
+        int lastStart = -1; // where the last unit written starts in out
+        int lastEnd = -1;
+        for (int i = begin; i < end;) {
+            if (isSymbol(t_[i], "||")) {
+                if (lastStart < 0) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+                Tokens first(out.begin() + lastStart, out.begin() + lastEnd);
+                out.resize(size_t(lastStart));
+                std::vector<Tokens> operands{std::move(first)};
+                while (i < end && isSymbol(t_[i], "||")) {
+                    const int start = nextSignificant(t_, i + 1, end);
+                    if (start >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+                    Tokens operand;
+                    i = writeOperand(start, end, operand);
+                    operands.push_back(std::move(operand));
+                    const int next = nextSignificant(t_, i, end);
+                    if (next < end && isSymbol(t_[next], "||")) i = next;
+                }
+                lastStart = int(out.size());
+                out.push_back(token(Kind::Word, QStringLiteral("VDB_CONCAT")));
+                out.push_back(token(Kind::Symbol, QStringLiteral("(")));
+                for (size_t k = 0; k < operands.size(); ++k) {
+                    if (k) appendSql(out, QStringLiteral(", "));
+                    appendFlat(out, operands[k], {0, size(operands[k])});
+                }
+                out.push_back(token(Kind::Symbol, QStringLiteral(")")));
+                lastEnd = int(out.size());
+                continue;
+            }
+            if (!isSignificant(t_[i])) {
+                out.push_back(t_[i++]);
+                continue;
+            }
+            lastStart = int(out.size());
+            i = writeUnit(i, end, out);
+            lastEnd = int(out.size());
+        }
+    }
+
+    // An operand after ||: a unit, or a sign and a unit.
+    int writeOperand(int i, int end, Tokens& out)
+    {
+        if (isSymbol(t_[i], "-") || isSymbol(t_[i], "+")) {
+            out.push_back(t_[i]);
+            const int next = nextSignificant(t_, i + 1, end);
+            if (next >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+            return writeUnit(next, end, out);
+        }
+        return writeUnit(i, end, out);
+    }
+
+    // One unit: a group, CASE ... END, a (dotted) name with its call's
+    // arguments, or a single token.
+    int writeUnit(int i, int end, Tokens& out)
+    {
+        if (isSymbol(t_[i], "(") || isWord(t_[i], "CASE")) return writeGroup(i, end, out);
+        if (!isNamePart(t_[i]) || isKeywordBeforeParenthesis(t_[i])) {
+            out.push_back(t_[i]);
+            return i + 1;
+        }
+        const NameChain chain = startsChain(t_, i) ? readChain(t_, i) : NameChain{i, i + 1, {i}, {}};
+        append(out, t_, {i, chain.end});
+        const int open = nextSignificant(t_, chain.end, end);
+        if (open < end && isSymbol(t_[open], "(")) {
+            append(out, t_, {chain.end, open});
+            return writeGroup(open, end, out);
+        }
+        return chain.end;
+    }
+
+    int writeGroup(int open, int end, Tokens& out)
+    {
+        const int close = match_[size_t(open)];
+        if (close < 0 || close >= end)
+            throw DatabaseError(isSymbol(t_[open], "(") ? QStringLiteral("ORA-00907: missing right parenthesis")
+                                                        : QStringLiteral("ORA-00905: missing keyword END"));
+        out.push_back(t_[open]);
+        writeRange(open + 1, close, out);
+        out.push_back(t_[close]);
+        return close + 1;
+    }
+
+    const Tokens& t_;
+    std::vector<int> match_; // the closing token of each ( and CASE
+};
+
+// a || b || c becomes a call that reads NULL as an empty text, as Oracle
+// does (the engine's || would give NULL):
+//   select nome || ' - ' || cidade from loja.cliente
+//   -> select VDB_CONCAT(nome, ' - ', cidade) from loja.cliente
+// An operand is a literal, a name, a call, a group or CASE ... END.
+Tokens rewriteConcatenation(const Tokens& t, PassContext&)
+{
+    bool any = false;
+    for (const SqlToken& tok : t) any = any || isSymbol(tok, "||");
+    return any ? ConcatenationWriter(t).write() : t;
 }
 
 // --- CREATE TABLE -------------------------------------------------------------
 
-// A DATE column refuses a text that is no date in the stored layout, as
-// Oracle refuses a literal that does not match its date format (SQLite
-// would keep the text and the column would no longer read as dates).
-QString addDateChecks(const QString& sql)
+// A DATE column only takes dates in the stored layout with the time,
+// 'YYYY-MM-DD HH:MM:SS', as Oracle refuses a literal that does not match its
+// date format; dates are then stored one way and equal dates compare equal.
+//   create table t (d date)
+//   -> create table t (d date CONSTRAINT "ORA-01861: ..." CHECK (d IS NULL OR d GLOB '....-..-.. ..:..:..'))
+// Applies to CREATE [GLOBAL TEMPORARY] TABLE with a column list.
+Tokens addDateChecks(const Tokens& t, PassContext&)
 {
-    const Tokens t = tokenizeSql(sql);
     const std::vector<int> sig = significantIn(t, {0, size(t)});
-    if (sig.size() < 3 || !isWord(t[sig[0]], "CREATE")) return sql;
+    if (sig.size() < 3 || !isWord(t[sig[0]], "CREATE")) return t;
     size_t k = 1;
     while (
         k < sig.size() && (isWord(t[sig[k]], "GLOBAL") || isWord(t[sig[k]], "TEMPORARY") || isWord(t[sig[k]], "TEMP")))
         ++k;
-    if (k >= sig.size() || !isWord(t[sig[k]], "TABLE")) return sql;
+    if (k >= sig.size() || !isWord(t[sig[k]], "TABLE")) return t;
     int open = -1;
     for (size_t j = k + 1; j < sig.size(); ++j)
         if (isSymbol(t[sig[j]], "(")) {
             open = sig[j];
             break;
         } else if (isWord(t[sig[j]], "AS")) {
-            return sql;
+            return t;
         }
-    if (open < 0) return sql;
+    if (open < 0) return t;
     const int close = matchingClose(t, open, size(t));
 
     static const QSet<QString> tableConstraints = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
         QStringLiteral("FOREIGN"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK")};
-    QString out = textOf(t, {0, open + 1});
-    const auto columns = splitOutsideParentheses(t, {open + 1, close}, [&](int i) { return isSymbol(t[i], ","); });
+    Tokens out;
+    append(out, t, {0, open + 1});
+    const auto columns = splitAtCommas(t, {open + 1, close});
     for (size_t c = 0; c < columns.size(); ++c) {
         const Span s = columns[c];
         const std::vector<int> parts = significantIn(t, s);
-        QString check;
-        if (parts.size() >= 2 && isNamePart(t[parts[0]]) && t[parts[1]].kind == Kind::Word
-            && !(t[parts[0]].kind == Kind::Word && tableConstraints.contains(t[parts[0]].text.toUpper()))) {
-            const QString column = t[parts[0]].text;
-            if (isWord(t[parts[1]], "DATE"))
-                check = QStringLiteral(" CONSTRAINT \"ORA-01861: literal does not match format string\" CHECK (%1 IS "
-                                       "NULL OR %1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR %1 GLOB "
-                                       "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                            .arg(column);
-        }
         const int lastPart = parts.empty() ? s.begin - 1 : parts.back();
-        out += textOf(t, {s.begin, lastPart + 1}) + check + textOf(t, {lastPart + 1, s.end});
-        if (c + 1 < columns.size()) out += u',';
+        append(out, t, {s.begin, lastPart + 1});
+        if (parts.size() >= 2 && isNamePart(t[parts[0]]) && isWord(t[parts[1]], "DATE")
+            && !(t[parts[0]].kind == Kind::Word && tableConstraints.contains(t[parts[0]].text.toUpper())))
+            appendSql(out,
+                QStringLiteral(" CONSTRAINT \"ORA-01861: literal does not match format string\" CHECK (%1 IS NULL OR "
+                               "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                    .arg(t[parts[0]].text));
+        append(out, t, {lastPart + 1, s.end});
+        if (c + 1 < columns.size()) out.push_back(token(Kind::Symbol, QStringLiteral(",")));
     }
-    return out + textOf(t, {close, size(t)});
+    append(out, t, {close, size(t)});
+    return out;
 }
 
-// --- the engine text ----------------------------------------------------------
+// --- number against text -----------------------------------------------------
+
+bool isComparison(const SqlToken& t)
+{
+    return isSymbol(t, "=") || isSymbol(t, "<>") || isSymbol(t, "!=") || isSymbol(t, "<") || isSymbol(t, ">")
+        || isSymbol(t, "<=") || isSymbol(t, ">=");
+}
+
+bool readsAsNumber(const SqlToken& literal)
+{
+    bool ok = false;
+    literal.text.mid(1, literal.text.size() - 2).trimmed().toDouble(&ok);
+    return ok;
+}
+
+// A column of numbers compared with a text that reads as no number raises
+// ORA-01722 when the comparison runs, as Oracle converts the text to the
+// column's type (the engine would just find no row):
+//   where m.id_mix_corte = 'abc'  ->  where m.id_mix_corte = TO_NUMBER('abc')
+// Applies to a (dotted) name compared with a non-empty literal either way
+// round, when the name is a column the engine declares as a number.
+Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
+{
+    if (!c.columnKind) return t;
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const SqlToken& tok = t[i];
+        const bool candidate = tok.kind == Kind::String && tok.text != QLatin1String("''") && !readsAsNumber(tok);
+        const int op = candidate ? previousSignificant(t, i - 1) : -1;
+        const int after = candidate ? nextSignificant(t, i + 1, size(t)) : size(t);
+        int column = -1;
+        if (op >= 0 && isComparison(t[op])) {
+            const int last = previousSignificant(t, op - 1);
+            if (last >= 0 && isNamePart(t[last]) && !isKeywordBeforeParenthesis(t[last]))
+                column = readChainBackwards(t, last).begin;
+        } else if (after < size(t) && isComparison(t[after])) {
+            const int first = nextSignificant(t, after + 1, size(t));
+            if (first < size(t) && startsChain(t, first) && !isKeywordBeforeParenthesis(t[first])) {
+                const int next = nextSignificant(t, readChain(t, first).end, size(t));
+                if (next >= size(t) || !isSymbol(t[next], "(")) column = first;
+            }
+        }
+        if (column < 0 || c.columnKind(columnSourceAt(t, column, c.catalogue.schemas)) != ColumnKind::Float) {
+            out.push_back(tok);
+            continue;
+        }
+        appendSql(out, QStringLiteral("TO_NUMBER("));
+        out.push_back(tok);
+        appendSql(out, QStringLiteral(")"));
+    }
+    return out;
+}
+
+// --- writing the engine's SQL ----------------------------------------------------
 
 // An unquoted name in upper case; quoted when SQLite would not read it bare.
 QString engineWord(const SqlToken& t)
@@ -667,143 +823,206 @@ QString sqlLiteral(const QString& text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-class EngineTextWriter {
-public:
-    EngineTextWriter(const Tokens& t, const CatalogueSnapshot& catalogue)
-        : t_(t)
-        , catalogue_(catalogue)
-    {
-    }
-
-    EngineStatement write()
-    {
-        const int first = nextSignificant(t_, 0, size(t_));
-        for (int i = 0; i < size(t_);) i = writeToken(i, i == first);
-        EngineStatement st;
-        st.text = out_.trimmed();
-        st.paramNames = params_;
-        return st;
-    }
-
-private:
-    int writeToken(int i, bool firstWord)
-    {
-        const SqlToken& tok = t_[i];
-        switch (tok.kind) {
-        case Kind::String:
-            out_ += tok.text == QLatin1String("''") ? QStringLiteral("NULL") : tok.text;
-            return i + 1;
-        case Kind::Parameter:
-            out_ += u'?' + QString::number(parameterIndex(tok.text.mid(1)) + 1);
-            return i + 1;
-        case Kind::Symbol:
-            if (tok.text == QLatin1String("(+)")) throw DatabaseError(outerJoinError);
-            // Oracle divides numbers exactly; SQLite would drop the fraction of integers.
-            out_ += tok.text == QLatin1String("/") ? QStringLiteral("* 1.0 /") : tok.text;
-            return i + 1;
-        case Kind::Word:
-        case Kind::QuotedName:
-            if (startsChain(t_, i)) return writeChain(i, firstWord);
-            out_ += engineWord(tok);
-            return i + 1;
-        default:
-            out_ += tok.text;
-            return i + 1;
+// Runs `rewrite` on each chain (dotted name) of the stream; it appends the
+// chain's new tokens and returns true, or returns false to keep the chain.
+template <typename Rewrite> Tokens rewriteChains(const Tokens& t, Rewrite rewrite)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t);) {
+        if (!startsChain(t, i)) {
+            out.push_back(t[i++]);
+            continue;
         }
+        const NameChain chain = readChain(t, i);
+        if (!rewrite(chain, out)) append(out, t, {chain.begin, chain.end});
+        i = chain.end;
     }
+    return out;
+}
 
-    int writeChain(int i, bool firstWord)
-    {
-        const Chain chain = readChain(t_, i);
-        const int next = nextSignificant(t_, chain.end, size(t_));
-        const bool called = next < size(t_) && isSymbol(t_[next], "(");
-        const SqlToken& head = t_[chain.parts.front()];
-        const SqlToken& tail = t_[chain.parts.back()];
-        const auto partsName = [&](size_t from, size_t to) {
-            QStringList names;
-            for (size_t p = from; p < to; ++p) names << partName(t_[chain.parts[p]]);
-            return names.join(u'.');
-        };
+// '' is NULL in Oracle, wherever it is written:
+//   where cidade = ''  ->  where cidade = NULL
+Tokens emptyTextIsNull(const Tokens& t, PassContext&)
+{
+    Tokens out = t;
+    for (SqlToken& tok : out)
+        if (tok.kind == Kind::String && tok.text == QLatin1String("''")) tok = token(Kind::Word, QStringLiteral("NULL"));
+    return out;
+}
 
-        if (chain.parts.size() > 1 && tail.kind == Kind::Word && (isWord(tail, "NEXTVAL") || isWord(tail, "CURRVAL"))) {
-            out_ += QStringLiteral("VDB_%1(%2)")
-                        .arg(tail.text.toUpper(), sqlLiteral(partsName(0, chain.parts.size() - 1)));
-        } else if (chain.parts.size() > 1 && catalogue_.schemas.contains(partName(head))) {
-            out_ += quotedName(partsName(0, 2));
-            for (size_t p = 2; p < chain.parts.size(); ++p) out_ += u'.' + engineWord(t_[chain.parts[p]]);
-        } else if (chain.parts.size() == 1 && isWord(head, "SYSDATE") && !called) {
-            out_ += QStringLiteral("VDB_SYSDATE()");
-        } else if (chain.parts.size() == 1 && isWord(head, "MINUS")) {
-            out_ += QStringLiteral("EXCEPT");
-        } else if (chain.parts.size() == 1 && (isWord(head, "DATE") || isWord(head, "TIMESTAMP")) && next < size(t_)
-            && t_[next].kind == Kind::String) {
-            return writeDateLiteral(next);
-        } else {
-            for (size_t p = 0; p < chain.parts.size(); ++p)
-                out_ += (p ? QStringLiteral(".") : QString()) + engineWord(t_[chain.parts[p]]);
+// Oracle divides numbers exactly; the engine would drop the fraction of
+// integers:   7/2  ->  7* 1.0 /2
+Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (const SqlToken& tok : t) {
+        if (isSymbol(tok, "/"))
+            appendSql(out, QStringLiteral("* 1.0 /"));
+        else
+            out.push_back(tok);
+    }
+    return out;
+}
+
+// A sequence draw becomes a call of the engine's sequence function:
+//   vorta_pcp.sq_mix_corte.nextval  ->  VDB_NEXTVAL('VORTA_PCP.SQ_MIX_CORTE')
+// Applies to any dotted name ending in NEXTVAL or CURRVAL.
+Tokens sequenceDraws(const Tokens& t, PassContext&)
+{
+    return rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
+        const SqlToken& tail = t[chain.parts.back()];
+        if (chain.parts.size() < 2 || !(isWord(tail, "NEXTVAL") || isWord(tail, "CURRVAL"))) return false;
+        QStringList sequence = chain.names;
+        sequence.removeLast();
+        appendSql(out, QStringLiteral("VDB_%1(%2)").arg(tail.text.toUpper(), sqlLiteral(sequence.join(u'.'))));
+        return true;
+    });
+}
+
+// A table of a schema is stored under its qualified name:
+//   loja.cliente.nome  ->  "LOJA.CLIENTE".nome
+// Applies to a dotted name whose first part names a schema of the catalogue.
+Tokens schemaQualifiedNames(const Tokens& t, PassContext& c)
+{
+    return rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
+        if (chain.parts.size() < 2 || !c.catalogue.schemas.contains(chain.names[0])) return false;
+        out.push_back(token(Kind::QuotedName, quotedName(chain.names[0] + u'.' + chain.names[1])));
+        append(out, t, {chain.parts[1] + 1, chain.end});
+        return true;
+    });
+}
+
+// SYSDATE (without parentheses) is the session's clock:
+//   select sysdate from dual  ->  select VDB_SYSDATE() from dual
+Tokens sysdateCalls(const Tokens& t, PassContext&)
+{
+    return rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
+        if (chain.parts.size() != 1 || !isWord(t[chain.begin], "SYSDATE")) return false;
+        const int next = nextSignificant(t, chain.end, size(t));
+        if (next < size(t) && isSymbol(t[next], "(")) return false;
+        appendSql(out, QStringLiteral("VDB_SYSDATE()"));
+        return true;
+    });
+}
+
+// MINUS is the engine's EXCEPT.
+Tokens minusIsExcept(const Tokens& t, PassContext&)
+{
+    Tokens out = t;
+    for (int i = 0; i < size(out); ++i)
+        if (isWord(out[i], "MINUS") && startsChain(out, i)) out[i] = token(Kind::Word, QStringLiteral("EXCEPT"));
+    return out;
+}
+
+// A DATE literal is the stored layout:
+//   DATE '2024-01-31'  ->  '2024-01-31 00:00:00'
+Tokens dateLiterals(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const int next = nextSignificant(t, i + 1, size(t));
+        if ((isWord(t[i], "DATE") || isWord(t[i], "TIMESTAMP")) && startsChain(t, i) && next < size(t)
+            && t[next].kind == Kind::String) {
+            const QString text = t[next].text.mid(1, t[next].text.size() - 2);
+            out.push_back(token(Kind::String, text.size() == 10 ? sqlLiteral(text + QStringLiteral(" 00:00:00"))
+                                                               : sqlLiteral(text)));
+            i = next;
+            continue;
         }
-        if (firstWord && chain.parts.size() == 1 && isWord(head, "DELETE")) {
-            const int target = nextSignificant(t_, chain.end, size(t_));
-            if (target < size(t_) && !isWord(t_[target], "FROM")) out_ += QStringLiteral(" FROM");
+        out.push_back(t[i]);
+    }
+    return out;
+}
+
+// Oracle's DELETE may leave out FROM:
+//   delete loja.cliente where id = 1  ->  delete FROM loja.cliente where id = 1
+Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
+{
+    const int first = nextSignificant(t, 0, size(t));
+    if (first >= size(t) || !isWord(t[first], "DELETE")) return t;
+    const int target = nextSignificant(t, first + 1, size(t));
+    if (target >= size(t) || isWord(t[target], "FROM")) return t;
+    Tokens out;
+    append(out, t, {0, first + 1});
+    appendSql(out, QStringLiteral(" FROM"));
+    append(out, t, {first + 1, size(t)});
+    return out;
+}
+
+// Named parameters become numbered ones, the same name (any case) the same
+// number:   where id = :id or pai = :ID  ->  where id = ?1 or pai = ?1
+Tokens numberedParameters(const Tokens& t, PassContext& c)
+{
+    Tokens out = t;
+    for (SqlToken& tok : out) {
+        if (tok.kind != Kind::Parameter) continue;
+        const QString name = tok.text.mid(1);
+        int index = -1;
+        for (int i = 0; i < c.params.size() && index < 0; ++i)
+            if (c.params[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
+        if (index < 0) {
+            c.params << name;
+            index = int(c.params.size()) - 1;
         }
-        return chain.end;
+        tok = token(Kind::Parameter, u'?' + QString::number(index + 1));
     }
+    return out;
+}
 
-    // DATE '2024-01-31' -> the stored layout '2024-01-31 00:00:00'.
-    int writeDateLiteral(int stringToken)
-    {
-        const QString text = t_[stringToken].text.mid(1, t_[stringToken].text.size() - 2);
-        out_ += text.size() == 10 ? sqlLiteral(text + QStringLiteral(" 00:00:00")) : sqlLiteral(text);
-        return stringToken + 1;
+// Names in upper case, as the engine stores unquoted names; a (+) left over
+// stands where no join can be made of it.
+Tokens engineNames(const Tokens& t, PassContext&)
+{
+    Tokens out = t;
+    for (SqlToken& tok : out) {
+        if (isSymbol(tok, "(+)")) throw DatabaseError(outerJoinError);
+        if (tok.kind == Kind::Word) tok.text = engineWord(tok);
     }
+    return out;
+}
 
-    int parameterIndex(const QString& name)
-    {
-        for (int i = 0; i < params_.size(); ++i)
-            if (params_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-        params_ << name;
-        return int(params_.size()) - 1;
-    }
-
-    const Tokens& t_;
-    const CatalogueSnapshot& catalogue_;
-    QString out_;
-    QStringList params_;
+// Passes that read the Oracle dialect and write it back rewritten.
+const Pass oraclePasses[] = {
+    {"inline stored functions", inlineStoredFunctions},
+    {"outer-join mark", rewriteOuterJoins},
 };
 
-// Width of each select-list item that declares one: RPAD/LPAD(x, n) gives n,
-// a string literal its length. Lets a computed text column keep its size
-// even when the result is empty.
-QList<int> selectListWidths(const Tokens& t)
+// Passes that write this engine's SQL, in order: each may rely on the ones
+// before it (sequence draws are read before schema names are quoted).
+const Pass enginePasses[] = {
+    {"|| skips NULL", rewriteConcatenation},
+    {"date columns", addDateChecks},
+    {"text against numbers", checkTextAgainstNumbers},
+    {"'' is NULL", emptyTextIsNull},
+    {"division keeps fractions", divisionKeepsFractions},
+    {"sequence draws", sequenceDraws},
+    {"schema-qualified names", schemaQualifiedNames},
+    {"SYSDATE", sysdateCalls},
+    {"MINUS", minusIsExcept},
+    {"DATE literals", dateLiterals},
+    {"DELETE without FROM", deleteWithoutFrom},
+    {"numbered parameters", numberedParameters},
+    {"engine names", engineNames},
+};
+
+template <size_t N> Tokens runPasses(const Pass (&passes)[N], Tokens t, PassContext& c)
 {
-    QList<int> widths;
-    const int select = nextSignificant(t, 0, size(t));
-    if (select >= size(t) || !isWord(t[select], "SELECT")) return widths;
-    int end = select + 1;
-    for (int depth = 0; end < size(t); ++end) {
-        if (isSymbol(t[end], "("))
-            ++depth;
-        else if (isSymbol(t[end], ")"))
-            --depth;
-        else if (depth == 0 && isWord(t[end], "FROM"))
-            break;
-    }
-    for (Span item : splitOutsideParentheses(t, {select + 1, end}, [&](int i) { return isSymbol(t[i], ","); })) {
-        std::vector<int> sig = significantIn(t, item);
-        if (!sig.empty() && (isWord(t[sig[0]], "DISTINCT") || isWord(t[sig[0]], "ALL")) && widths.isEmpty())
-            sig.erase(sig.begin());
-        int width = 0;
-        if (sig.size() >= 4 && (isWord(t[sig[0]], "RPAD") || isWord(t[sig[0]], "LPAD")) && isSymbol(t[sig[1]], "(")) {
-            const int close = matchingClose(t, sig[1], size(t));
-            const auto args
-                = splitOutsideParentheses(t, {sig[1] + 1, close}, [&](int i) { return isSymbol(t[i], ","); });
-            if (args.size() >= 2) width = trimmedText(t, args[1]).toInt();
-        } else if (!sig.empty() && t[sig[0]].kind == Kind::String) {
-            width = int(t[sig[0]].text.size()) - 2 - int(t[sig[0]].text.count(QStringLiteral("''")));
-        }
-        widths << qMax(0, width);
-    }
-    return widths;
+    for (const Pass& pass : passes) t = pass.run(t, c);
+    return t;
+}
+
+EngineStatement translateSql(const Tokens& statement, const Session& s, int depth)
+{
+    PassContext c{s.catalogue, s.columnKind, depth, {}};
+    const Tokens oracle = runPasses(oraclePasses, statement, c);
+    EngineStatement st;
+    st.columnSources = selectListSources(oracle, s.catalogue.schemas);
+    st.text = joined(runPasses(enginePasses, oracle, c)).trimmed();
+    st.paramNames = c.params;
+    return st;
 }
 
 bool namesCatalogueTable(const Tokens& t)
@@ -811,16 +1030,6 @@ bool namesCatalogueTable(const Tokens& t)
     for (const SqlToken& tok : t)
         if (isNamePart(tok) && tok.text.contains(QLatin1String("VDB$"), Qt::CaseInsensitive)) return true;
     return false;
-}
-
-EngineStatement translateSql(const QString& sql, const CatalogueSnapshot& catalogue, int depth)
-{
-    const QString oracle
-        = addDateChecks(rewriteConcatenation(rewriteOuterJoins(inlineFunctions(sql, catalogue, depth))));
-    const Tokens t = tokenizeSql(oracle);
-    EngineStatement st = EngineTextWriter(t, catalogue).write();
-    st.textWidths = selectListWidths(t);
-    return st;
 }
 
 // --- driver commands ----------------------------------------------------------
@@ -840,7 +1049,7 @@ QString chainNameAt(const Tokens& t, const std::vector<int>& sig, size_t& k)
 {
     if (k >= sig.size() || !isNamePart(t[sig[k]]))
         throw DatabaseError(QStringLiteral("ORA-02277: invalid sequence name"));
-    const Chain chain = readChain(t, sig[k]);
+    const NameChain chain = readChain(t, sig[k]);
     while (k < sig.size() && sig[k] < chain.end) ++k;
     return chain.name();
 }
@@ -889,7 +1098,7 @@ EngineStatement setRole(const Tokens& t, const std::vector<int>& sig)
     size_t k = 2;
     st.name = chainNameAt(t, sig, k);
     if (k + 1 < sig.size() && isWord(t[sig[k]], "IDENTIFIED") && isWord(t[sig[k + 1]], "BY")) {
-        QString password = textOf(t, {sig[k + 1] + 1, size(t)}).trimmed();
+        QString password = spanText(t, {sig[k + 1] + 1, size(t)}).trimmed();
         if (password.size() >= 2 && password.startsWith(u'"') && password.endsWith(u'"'))
             password = password.mid(1, password.size() - 2);
         st.password = password;
@@ -897,37 +1106,55 @@ EngineStatement setRole(const Tokens& t, const std::vector<int>& sig)
     return st;
 }
 
-void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int depth, Translation& out);
+void translateUnit(const Tokens& t, const Session& s, int depth, Translation& out);
 
 // A statement that is nothing but a call of a stored procedure runs the
 // procedure's statements in its place.
-bool expandProcedureCall(
-    const Tokens& t, const std::vector<int>& sig, const CatalogueSnapshot& catalogue, int depth, Translation& out)
+bool expandProcedureCall(const Tokens& t, const std::vector<int>& sig, const Session& s, int depth, Translation& out)
 {
+    const CatalogueSnapshot& catalogue = s.catalogue;
     if (!startsChain(t, sig[0])) return false;
-    const Chain chain = readChain(t, sig[0]);
+    const NameChain chain = readChain(t, sig[0]);
     const auto routine = catalogue.routines.constFind(chain.name());
     if (routine == catalogue.routines.constEnd() || routine->isFunction) return false;
-    const Call call = readCall(t, sig[0], size(t));
-    if (nextSignificant(t, call.end, size(t)) < size(t)) return false;
+    std::vector<Span> argSpans;
+    int end = chain.end;
+    const int open = nextSignificant(t, chain.end, size(t));
+    if (open < size(t) && isSymbol(t[open], "(")) {
+        const int close = matchingClose(t, open, size(t));
+        if (!significantIn(t, {open + 1, close}).empty()) argSpans = splitAtCommas(t, {open + 1, close});
+        end = close + 1;
+    }
+    if (nextSignificant(t, end, size(t)) < size(t)) return false;
     checkDepth(depth + 1);
     out.atomic = true;
-    const QString body = substituteArguments(routine->body, call.args);
-    const Tokens bodyTokens = tokenizeSql(body);
-    for (Span s : splitStatements(bodyTokens, {0, size(bodyTokens)})) {
-        if (isAnonymousBlock(bodyTokens, s)) {
-            for (Span inner : blockStatements(bodyTokens, s))
-                translateUnit(textOf(bodyTokens, inner), catalogue, depth + 1, out);
+    // The body with :1, :2, ... replaced by the parenthesised arguments.
+    Tokens body;
+    int n = 0;
+    for (const SqlToken& tok : tokenizeSql(routine->body)) {
+        if (!isPositional(tok, n)) {
+            body.push_back(tok);
+        } else if (n >= 1 && n <= int(argSpans.size())) {
+            body.push_back(token(Kind::Symbol, QStringLiteral("(")));
+            appendFlat(body, t, argSpans[size_t(n - 1)]);
+            body.push_back(token(Kind::Symbol, QStringLiteral(")")));
         } else {
-            translateUnit(textOf(bodyTokens, s), catalogue, depth + 1, out);
+            body.push_back(token(Kind::Word, QStringLiteral("NULL")));
+        }
+    }
+    for (Span unit : splitStatements(body, {0, size(body)})) {
+        if (isAnonymousBlock(body, unit)) {
+            for (Span inner : blockStatements(body, unit))
+                translateUnit(Tokens(body.begin() + inner.begin, body.begin() + inner.end), s, depth + 1, out);
+        } else {
+            translateUnit(Tokens(body.begin() + unit.begin, body.begin() + unit.end), s, depth + 1, out);
         }
     }
     return true;
 }
 
-void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int depth, Translation& out)
+void translateUnit(const Tokens& t, const Session& s, int depth, Translation& out)
 {
-    const Tokens t = tokenizeSql(sql);
     const std::vector<int> sig = significantIn(t, {0, size(t)});
     if (sig.empty() || (sig.size() == 1 && isWord(t[sig[0]], "NULL"))) return;
     out.touchesCatalogue = out.touchesCatalogue || namesCatalogueTable(t);
@@ -943,9 +1170,11 @@ void translateUnit(const QString& sql, const CatalogueSnapshot& catalogue, int d
         out.statements.push_back(nameCommand(EngineStatement::Kind::CreateSchema, t, sig));
     } else if (startsWith("SET", "ROLE")) {
         out.statements.push_back(setRole(t, sig));
-    } else if (!expandProcedureCall(t, sig, catalogue, depth, out)) {
-        out.statements.push_back(translateSql(sql, catalogue, depth));
+    } else if (!expandProcedureCall(t, sig, s, depth, out)) {
+        out.statements.push_back(translateSql(t, s, depth));
     }
+    if (isWord(t[sig[0]], "CREATE") || isWord(t[sig[0]], "DROP") || isWord(t[sig[0]], "ALTER"))
+        out.changesTables = true;
 }
 
 QString describe(const EngineStatement& st)
@@ -977,16 +1206,19 @@ QString Translation::text() const
     return parts.join(QStringLiteral(";\n"));
 }
 
-Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue)
+Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue, const ColumnKindLookup& columnKind)
 {
+    const Session s{catalogue, columnKind};
     Translation out;
     const Tokens t = tokenizeSql(sql);
+    checkStatementText(sql, t);
     for (Span unit : splitStatements(t, {0, size(t)})) {
         if (isAnonymousBlock(t, unit)) {
             out.atomic = true;
-            for (Span s : blockStatements(t, unit)) translateUnit(textOf(t, s), catalogue, 0, out);
+            for (Span stmt : blockStatements(t, unit))
+                translateUnit(Tokens(t.begin() + stmt.begin, t.begin() + stmt.end), s, 0, out);
         } else {
-            translateUnit(textOf(t, unit), catalogue, 0, out);
+            translateUnit(Tokens(t.begin() + unit.begin, t.begin() + unit.end), s, 0, out);
         }
     }
     return out;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "SelectList.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +18,7 @@ struct EngineStatement {
     Kind kind = Kind::Sql;
     QString text; // Sql: the SQLite text, parameters as ?1, ?2, ...
     QStringList paramNames; // Sql: name of ?1, ?2, ... as first written
-    QList<int> textWidths; // Sql: text width of each select-list item (0 unknown)
+    std::vector<ColumnSource> columnSources; // Sql: where each select-list item comes from
     QString name; // sequence, schema or role (upper case)
     qint64 start = 1; // CreateSequence
     qint64 increment = 1; // CreateSequence
@@ -28,6 +30,7 @@ struct Translation {
     std::vector<EngineStatement> statements;
     bool atomic = false; // an anonymous block or procedure call: all or nothing
     bool touchesCatalogue = false; // names a "VDB$" table or creates a schema or sequence
+    bool changesTables = false; // CREATE, DROP or ALTER: translations made before may read old column types
     QString text() const; // for diagnostics; never holds a password
 };
 
@@ -37,6 +40,10 @@ struct Translation {
 // operator that skips NULLs, division that keeps fractions, and named
 // parameters. Strings, quoted names and comments are never touched.
 // Raises DatabaseError for constructs it cannot translate.
-Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue);
+// `columnKind` tells the declared kind of a table column (Unknown when it
+// cannot); without it a number column compared with text is not checked.
+using ColumnKindLookup = std::function<ColumnKind(const ColumnSource&)>;
+Translation translateOracle(
+    const QString& sql, const CatalogueSnapshot& catalogue, const ColumnKindLookup& columnKind = {});
 
 } // namespace vdb::sqlite

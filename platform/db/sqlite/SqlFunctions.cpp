@@ -607,6 +607,18 @@ void currval(sqlite3_context* ctx, Args a)
     sqlite3_result_int64(ctx, *found);
 }
 
+// VDB_COMPARED_TEXT(column, text): the text a column is compared with, as
+// Oracle converts it: a number when the column holds a number (ORA-01722
+// when the text reads as none), else the text itself.
+void comparedText(sqlite3_context* ctx, Args a)
+{
+    if (isNumber(a[0]) && !isNull(a[1])) {
+        resultNumber(ctx, number(a[1]));
+        return;
+    }
+    sqlite3_result_value(ctx, a[1]);
+}
+
 // --- registration -----------------------------------------------------------
 
 using Body = void (*)(sqlite3_context*, Args);
@@ -667,6 +679,7 @@ const Definition definitions[] = {
     {"TO_CHAR", 2, call<toChar>, false},
     {"TRUNC", 1, call<trunc>, false},
     {"TRUNC", 2, call<trunc>, false},
+    {"VDB_COMPARED_TEXT", 2, call<comparedText>, false},
     {"VDB_SYSDATE", 0, call<sysdate>, true},
     {"VDB_NEXTVAL", 1, call<nextval>, true},
     {"VDB_CURRVAL", 1, call<currval>, true},

@@ -64,7 +64,12 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
 {
     const auto found = translations_.constFind(sql);
     if (found != translations_.constEnd()) return *found;
-    auto made = std::make_shared<const Translation>(translateOracle(sql, catalogue_));
+    sqlite3* handle = db_->handle();
+    const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
+        int size = 0;
+        return kindOfSource(handle, source, size);
+    };
+    auto made = std::make_shared<const Translation>(translateOracle(sql, catalogue_, columnKind));
     if (translations_.size() >= maxTranslations) translations_.clear();
     translations_.insert(sql, made);
     return made;
@@ -83,7 +88,7 @@ std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamLi
     const EngineStatement& st = tr->statements.front();
     PreparedStatement statement = db_->prepare(st.text);
     bindParams(statement.get(), st.paramNames, params);
-    return std::make_unique<SqliteCursor>(std::move(statement), st.textWidths);
+    return std::make_unique<SqliteCursor>(std::move(statement), st.columnSources);
 }
 
 int SqliteConnection::execute(const QString& sql, const ParamList& params)
@@ -91,9 +96,11 @@ int SqliteConnection::execute(const QString& sql, const ParamList& params)
     const std::shared_ptr<const Translation> tr = translation(sql);
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
+        if (tr->changesTables) translations_.clear();
         if (tr->touchesCatalogue) afterCatalogueChange();
         return changed;
     } catch (...) {
+        if (tr->changesTables) translations_.clear();
         if (tr->touchesCatalogue) afterCatalogueChange();
         throw;
     }

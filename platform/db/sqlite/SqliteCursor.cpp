@@ -12,10 +12,10 @@ void SqliteCursor::ValueCopy::operator()(sqlite3_value* v) const
     sqlite3_value_free(v);
 }
 
-SqliteCursor::SqliteCursor(PreparedStatement statement, const QList<int>& textWidths)
+SqliteCursor::SqliteCursor(PreparedStatement statement, const std::vector<ColumnSource>& sources)
     : statement_(std::move(statement))
 {
-    describeColumns(textWidths);
+    describeColumns(sources);
     // Stepping now reports a failing statement when it is opened.
     liveRowPending_ = stepLive();
     readAheadForComputedKinds();
@@ -41,11 +41,11 @@ bool SqliteCursor::stepLive()
 
 SqliteCursor::~SqliteCursor() = default;
 
-void SqliteCursor::describeColumns(const QList<int>& textWidths)
+void SqliteCursor::describeColumns(const std::vector<ColumnSource>& sources)
 {
     sqlite3_stmt* stmt = statement_.get();
     const int count = sqlite3_column_count(stmt);
-    const bool widthsFit = textWidths.size() == count;
+    const bool sourcesFit = int(sources.size()) == count;
     columns_.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         ColumnInfo info;
@@ -53,7 +53,11 @@ void SqliteCursor::describeColumns(const QList<int>& textWidths)
         // A row identifier comes back under the engine's own spelling.
         if (info.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) info.name = QStringLiteral("ROWID");
         info.kind = kindOfDeclaredType(sqlite3_column_decltype(stmt, i), info.size);
-        if (info.kind == ColumnKind::Unknown && widthsFit) info.size = textWidths[i];
+        if (info.kind == ColumnKind::Unknown && sourcesFit) {
+            const ColumnSource& source = sources[size_t(i)];
+            info.kind = kindOfSource(sqlite3_db_handle(stmt), source, info.size);
+            if (info.size == 0) info.size = source.width;
+        }
         columns_.push_back(info);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
+#include "SelectList.h"
 #include "SqliteDatabase.h"
 
 #include <QList>
@@ -13,13 +14,14 @@ struct sqlite3_value;
 namespace vdb::sqlite {
 
 // A forward-only result over a prepared statement. Declared column types
-// give the column kinds; a computed column takes the kind of its first
-// non-null value, for which the first rows may be read ahead and kept.
+// give the column kinds; a computed column takes the kind the statement
+// gives it (its source), else the kind of its first non-null value, for
+// which the first rows may be read ahead and kept.
 class SqliteCursor : public Cursor {
 public:
-    // `textWidths`: width of each select-list item when the statement
-    // declares one (RPAD(' ', 30), a literal), for computed text columns.
-    SqliteCursor(PreparedStatement statement, const QList<int>& textWidths);
+    // `sources`: where each select-list item comes from, for computed
+    // columns (ignored when their count does not fit the columns).
+    SqliteCursor(PreparedStatement statement, const std::vector<ColumnSource>& sources);
     ~SqliteCursor() override;
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
@@ -32,7 +34,7 @@ private:
     };
     using Row = std::vector<std::unique_ptr<sqlite3_value, ValueCopy>>;
 
-    void describeColumns(const QList<int>& textWidths);
+    void describeColumns(const std::vector<ColumnSource>& sources);
     void readAheadForComputedKinds();
     bool stepLive();
 

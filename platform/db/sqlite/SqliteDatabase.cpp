@@ -1,6 +1,7 @@
 #include "SqliteDatabase.h"
 
 #include "../Errors.h"
+#include "../SqlLexer.h"
 
 #include <sqlite3.h>
 
@@ -132,10 +133,17 @@ PreparedStatement Database::prepare(const QString& sql)
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
         != SQLITE_OK)
         raiseEngineError(db_);
     if (!stmt) throw DatabaseError(QStringLiteral("Empty statement"));
+    // The engine prepares the first statement of a text; what follows it
+    // would be dropped without a word.
+    if (!isBlankSql(QString::fromUtf8(tail, int(text.constData() + text.size() - tail)))) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+    }
     return PreparedStatement(shared_from_this(), stmt, sql);
 }
 

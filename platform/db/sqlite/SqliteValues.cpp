@@ -136,6 +136,20 @@ ColumnKind kindOfDeclaredType(const char* declaredType, int& size)
     return ColumnKind::Unknown;
 }
 
+ColumnKind kindOfSource(sqlite3* db, const ColumnSource& source, int& size)
+{
+    if (source.kind != ColumnKind::Unknown) return source.kind;
+    const QByteArray column = source.column.toUtf8();
+    for (const QString& table : source.tables) {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(db, nullptr, table.toUtf8().constData(), column.constData(), &declared,
+                nullptr, nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+            return kindOfDeclaredType(declared, size);
+    }
+    return ColumnKind::Unknown;
+}
+
 ColumnKind kindOfValue(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {

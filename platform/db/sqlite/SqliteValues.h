@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../Driver.h"
+#include "SelectList.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
@@ -19,6 +21,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const Variant& value);
 // Kind and text width of a declared column type (NUMBER, VARCHAR2(40), DATE,
 // CLOB, BLOB, ...); Unknown when there is no declared type.
 ColumnKind kindOfDeclaredType(const char* declaredType, int& size);
+
+// Kind of a column source: its own kind, or the declared type of the first
+// of its tables that has the column; Unknown when none tells.
+ColumnKind kindOfSource(sqlite3* db, const ColumnSource& source, int& size);
 
 // Kind of a computed column's value: numbers Float, text in the date layout
 // DateTime, other text String, binary Blob; Unknown for NULL.
