@@ -24,4 +24,14 @@ bool parseDateTimeText(const char* text, int length, double& days);
 
 bool isValidCalendarTime(const CalendarTime& t);
 
+// Oracle date formats ('DD/MM/YYYY HH24:MI:SS': YYYY, RRRR, YY, RR, MM, DD,
+// HH24, HH12, HH, MI, SS and punctuation).
+// Reads a date the way TO_DATE does: each punctuation of the format matches
+// any punctuation of the text, and trailing parts may be left out (the year
+// and month then default to the current ones). Raises DatabaseError with
+// Oracle's message (ORA-01821, ORA-01861, ORA-01830, ORA-0184x, ...).
+CalendarTime parseOracleDate(const QString& value, const QString& format);
+// Writes a date the way TO_CHAR does.
+QString formatOracleDate(const CalendarTime& t, const QString& format);
+
 } // namespace vdb::sqlite

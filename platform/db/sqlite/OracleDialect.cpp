@@ -617,13 +617,7 @@ private:
                     if (next < end && isSymbol(t_[next], "||")) i = next;
                 }
                 lastStart = int(out.size());
-                out.push_back(token(Kind::Word, QStringLiteral("VDB_CONCAT")));
-                out.push_back(token(Kind::Symbol, QStringLiteral("(")));
-                for (size_t k = 0; k < operands.size(); ++k) {
-                    if (k) appendSql(out, QStringLiteral(", "));
-                    appendFlat(out, operands[k], {0, size(operands[k])});
-                }
-                out.push_back(token(Kind::Symbol, QStringLiteral(")")));
+                writeCall(operands, out);
                 lastEnd = int(out.size());
                 continue;
             }
@@ -635,6 +629,30 @@ private:
             i = writeUnit(i, end, out);
             lastEnd = int(out.size());
         }
+    }
+
+    // VDB_CONCAT(a, b, ...); a long chain as calls of calls, as the engine
+    // takes a bounded number of arguments per call.
+    static void writeCall(const std::vector<Tokens>& operands, Tokens& out)
+    {
+        constexpr size_t maxArguments = 100;
+        Tokens call;
+        size_t k = 0;
+        while (k < operands.size()) {
+            Tokens next{token(Kind::Word, QStringLiteral("VDB_CONCAT")), token(Kind::Symbol, QStringLiteral("("))};
+            size_t written = 0;
+            if (!call.empty()) {
+                next.insert(next.end(), call.begin(), call.end());
+                ++written;
+            }
+            for (; k < operands.size() && written < maxArguments; ++k, ++written) {
+                if (written) appendSql(next, QStringLiteral(", "));
+                appendFlat(next, operands[k], {0, size(operands[k])});
+            }
+            next.push_back(token(Kind::Symbol, QStringLiteral(")")));
+            call = std::move(next);
+        }
+        out.insert(out.end(), call.begin(), call.end());
     }
 
     // An operand after ||: a unit, or a sign and a unit.

@@ -358,175 +358,6 @@ template <bool greatest> void extreme(sqlite3_context* ctx, Args a)
 
 // --- dates ------------------------------------------------------------------
 
-enum class DatePart { Year4, Year2, RoundYear2, Month, Day, Hour24, Hour12, Minute, Second };
-
-struct FormatItem {
-    bool literal = false;
-    DatePart part = DatePart::Day;
-    QString text; // literal text
-};
-
-// Splits an Oracle date format ('DD-MM-YYYY HH24:MI:SS') into its parts.
-std::vector<FormatItem> parseDateFormat(const QString& format)
-{
-    static const std::pair<const char*, DatePart> names[]
-        = {{"YYYY", DatePart::Year4}, {"RRRR", DatePart::Year4}, {"HH24", DatePart::Hour24}, {"HH12", DatePart::Hour12},
-            {"YY", DatePart::Year2}, {"RR", DatePart::RoundYear2}, {"MM", DatePart::Month}, {"DD", DatePart::Day},
-            {"HH", DatePart::Hour12}, {"MI", DatePart::Minute}, {"SS", DatePart::Second}};
-    std::vector<FormatItem> items;
-    const QString upper = format.toUpper();
-    for (qsizetype i = 0; i < upper.size();) {
-        bool found = false;
-        for (const auto& [name, part] : names) {
-            const QLatin1String n(name);
-            if (QStringView(upper).mid(i).startsWith(n)) {
-                items.push_back({false, part, {}});
-                i += n.size();
-                found = true;
-                break;
-            }
-        }
-        if (found) continue;
-        if (upper[i].isLetterOrNumber()) throw DatabaseError(QStringLiteral("ORA-01821: date format not recognized"));
-        items.push_back({true, DatePart::Day, QString(format[i])});
-        ++i;
-    }
-    return items;
-}
-
-int partWidth(DatePart part)
-{
-    return part == DatePart::Year4 ? 4 : 2;
-}
-
-void checkCalendar(const CalendarTime& t)
-{
-    if (t.year == 0 || t.year > 9999)
-        throw DatabaseError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
-    if (t.month < 1 || t.month > 12) throw DatabaseError(QStringLiteral("ORA-01843: not a valid month"));
-    if (t.day < 1 || t.day > 31)
-        throw DatabaseError(QStringLiteral("ORA-01847: day of month must be between 1 and last day of month"));
-    if (!QDate::isValid(t.year, t.month, t.day))
-        throw DatabaseError(QStringLiteral("ORA-01839: date not valid for month specified"));
-    if (t.hour > 23) throw DatabaseError(QStringLiteral("ORA-01850: hour must be between 0 and 23"));
-    if (t.minute > 59) throw DatabaseError(QStringLiteral("ORA-01851: minutes must be between 0 and 59"));
-    if (t.second > 59) throw DatabaseError(QStringLiteral("ORA-01852: seconds must be between 0 and 59"));
-}
-
-void setPart(CalendarTime& t, DatePart part, int value, int digits)
-{
-    const int century = QDate::currentDate().year() / 100 * 100;
-    switch (part) {
-    case DatePart::Year4:
-        t.year = digits <= 2 ? century + value : value;
-        break;
-    case DatePart::Year2:
-        t.year = century + value;
-        break;
-    case DatePart::RoundYear2:
-        t.year = digits <= 2 ? (value < 50 ? 2000 : 1900) + value : value;
-        break;
-    case DatePart::Month:
-        t.month = value;
-        break;
-    case DatePart::Day:
-        t.day = value;
-        break;
-    case DatePart::Hour24:
-        t.hour = value;
-        break;
-    case DatePart::Hour12:
-        if (value < 1 || value > 12) throw DatabaseError(QStringLiteral("ORA-01849: hour must be between 1 and 12"));
-        t.hour = value % 12;
-        break;
-    case DatePart::Minute:
-        t.minute = value;
-        break;
-    case DatePart::Second:
-        t.second = value;
-        break;
-    }
-}
-
-// Reads a date the way Oracle's TO_DATE does: each punctuation of the
-// format matches any punctuation of the text, and trailing parts may be
-// left out.
-CalendarTime parseDate(const QString& value, const QString& format)
-{
-    CalendarTime t;
-    t.year = QDate::currentDate().year();
-    t.month = QDate::currentDate().month();
-    qsizetype pos = 0;
-    const QString input = value.trimmed();
-    for (const FormatItem& item : parseDateFormat(format)) {
-        if (pos >= input.size()) break;
-        if (item.literal) {
-            if (input[pos].isLetterOrNumber()) {
-                if (!item.text[0].isSpace())
-                    throw DatabaseError(QStringLiteral("ORA-01861: literal does not match format string"));
-                continue;
-            }
-            ++pos;
-            continue;
-        }
-        int digits = 0, number = 0;
-        while (pos < input.size() && digits < partWidth(item.part) && input[pos].isDigit()) {
-            number = number * 10 + input[pos].digitValue();
-            ++pos;
-            ++digits;
-        }
-        if (digits == 0)
-            throw DatabaseError(
-                QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
-        setPart(t, item.part, number, digits);
-    }
-    if (!input.mid(pos).trimmed().isEmpty())
-        throw DatabaseError(
-            QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
-    checkCalendar(t);
-    return t;
-}
-
-QString formatDate(const CalendarTime& t, const QString& format)
-{
-    QString out;
-    for (const FormatItem& item : parseDateFormat(format)) {
-        if (item.literal) {
-            out += item.text;
-            continue;
-        }
-        const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-        switch (item.part) {
-        case DatePart::Year4:
-            out += QStringLiteral("%1").arg(t.year, 4, 10, QLatin1Char('0'));
-            break;
-        case DatePart::Year2:
-        case DatePart::RoundYear2:
-            out += two(t.year % 100);
-            break;
-        case DatePart::Month:
-            out += two(t.month);
-            break;
-        case DatePart::Day:
-            out += two(t.day);
-            break;
-        case DatePart::Hour24:
-            out += two(t.hour);
-            break;
-        case DatePart::Hour12:
-            out += two(t.hour % 12 == 0 ? 12 : t.hour % 12);
-            break;
-        case DatePart::Minute:
-            out += two(t.minute);
-            break;
-        case DatePart::Second:
-            out += two(t.second);
-            break;
-        }
-    }
-    return out;
-}
-
 // A date argument: text in the stored layout, or a day count.
 bool dateArgument(sqlite3_value* v, CalendarTime& t)
 {
@@ -544,9 +375,9 @@ void toDate(sqlite3_context* ctx, Args a)
     CalendarTime t;
     if (a.size() < 2 || isNull(a[1])) {
         // Without a format: the stored layout, else day/month/year.
-        if (!dateArgument(a[0], t)) t = parseDate(text(a[0]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
+        if (!dateArgument(a[0], t)) t = parseOracleDate(text(a[0]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
     } else {
-        t = parseDate(text(a[0]), text(a[1]));
+        t = parseOracleDate(text(a[0]), text(a[1]));
     }
     resultText(ctx, dateTimeText(t));
 }
@@ -557,7 +388,7 @@ void toChar(sqlite3_context* ctx, Args a)
     CalendarTime t;
     const bool hasFormat = a.size() > 1 && !isNull(a[1]);
     if (!isNumber(a[0]) && hasFormat && dateArgument(a[0], t)) {
-        resultText(ctx, formatDate(t, text(a[1])));
+        resultText(ctx, formatOracleDate(t, text(a[1])));
         return;
     }
     resultText(ctx, text(a[0]));

@@ -1,0 +1,1 @@
+select 1 begin from dual; select 2 from dual

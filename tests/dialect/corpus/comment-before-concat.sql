@@ -1,0 +1,2 @@
+select 'a' -- c
+|| 'b' from dual

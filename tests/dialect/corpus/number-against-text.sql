@@ -1,0 +1,1 @@
+select * from vorta_pcp.mix_corte where id_mix_corte = 'abc'

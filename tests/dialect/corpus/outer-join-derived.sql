@@ -1,0 +1,1 @@
+select x.n, p.codigo_produto from (select d.sequencial_produto, mp.descricao n from vorta_pcp.mix_corte_derivado d, vorta_pcp.modelo_pallet mp where mp.id_modelo_pallet(+) = d.id_modelo_pallet) x, vorta_ven.produto p where p.sequencial_produto(+) = x.sequencial_produto
