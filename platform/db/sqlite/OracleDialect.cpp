@@ -625,9 +625,13 @@ private:
                 out.push_back(t_[i++]);
                 continue;
             }
+            const bool operand = isSymbol(t_[i], "(") || isWord(t_[i], "CASE")
+                || (isNamePart(t_[i]) && !isKeywordBeforeParenthesis(t_[i])) || t_[i].kind == Kind::String
+                || t_[i].kind == Kind::Number || t_[i].kind == Kind::Parameter;
             lastStart = int(out.size());
             i = writeUnit(i, end, out);
             lastEnd = int(out.size());
+            if (!operand) lastStart = -1;
         }
     }
 
