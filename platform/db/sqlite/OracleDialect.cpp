@@ -789,15 +789,19 @@ bool readsAsNumber(const SqlToken& literal)
 // column's type (the engine would just find no row):
 //   where m.id_mix_corte = 'abc'  ->  where m.id_mix_corte = TO_NUMBER('abc')
 // Applies to a (dotted) name compared with a non-empty literal either way
-// round, when the name is a column the engine declares as a number.
+// round, when the name is a column the engine declares as a number; not to
+// the SET list of an UPDATE, where the column's own checks judge the value.
 Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
 {
     if (!c.columnKind) return t;
     Tokens out;
     out.reserve(t.size());
+    bool assigning = false; // in the SET list of an UPDATE, where = assigns
     for (int i = 0; i < size(t); ++i) {
         const SqlToken& tok = t[i];
-        const bool candidate = tok.kind == Kind::String && tok.text != QLatin1String("''") && !readsAsNumber(tok);
+        if (isWord(tok, "SET")) assigning = true;
+        if (isWord(tok, "WHERE")) assigning = false;
+        const bool candidate = !assigning && tok.kind == Kind::String && tok.text != QLatin1String("''") && !readsAsNumber(tok);
         const int op = candidate ? previousSignificant(t, i - 1) : -1;
         const int after = candidate ? nextSignificant(t, i + 1, size(t)) : size(t);
         int column = -1;
