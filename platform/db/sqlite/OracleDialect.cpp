@@ -74,12 +74,14 @@ bool beginsTransaction(const Tokens& t, int beginToken, int limit)
 }
 
 // BEGIN opens a block where a statement starts: first in the text, after a
-// ";" or inside another block. Elsewhere it is a name (`select 1 begin`).
+// ";", inside another block, or as the body of a CREATE (a trigger).
+// Elsewhere it is a name (`select 1 begin`).
 bool opensBlock(const Tokens& t, int i, int floor, int limit)
 {
     if (!isWord(t[i], "BEGIN") || beginsTransaction(t, i, limit)) return false;
     const int before = previousSignificant(t, i - 1, floor);
-    return before < 0 || isSymbol(t[before], ";") || isWord(t[before], "BEGIN") || isWord(t[before], "THEN")
+    const int first = nextSignificant(t, floor, limit);
+    return before < 0 || isWord(t[first], "CREATE") || isSymbol(t[before], ";") || isWord(t[before], "BEGIN") || isWord(t[before], "THEN")
         || isWord(t[before], "ELSE") || isWord(t[before], "LOOP") || isWord(t[before], "DECLARE");
 }
 
