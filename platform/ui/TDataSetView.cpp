@@ -1,0 +1,356 @@
+#include "TDataSetView.h"
+
+#include "ControlEvents.h"
+#include "Guard.h"
+#include "TComponentOwner.h"
+#include "TDataSet.h"
+#include "TField.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <algorithm>
+
+using vdb::TDataSet;
+using vdb::TDataSetState;
+using vdb::TField;
+
+namespace {
+
+bool inserting(const TDataSet* ds)
+{
+    return ds && ds->State() == TDataSetState::dsInsert;
+}
+
+} // namespace
+
+// The view's rows and columns as Qt sees them.
+class TDataSetViewModel : public QAbstractTableModel {
+public:
+    explicit TDataSetViewModel(TDataSetView* view) : view_(view) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        const TDataSet* ds = view_->DataSet();
+        if (parent.isValid() || !ds || !ds->Active())
+            return 0;
+        return ds->RecordCount() + (inserting(ds) ? 1 : 0);
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : view_->ViewColumnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // Painting asks for data: a failure here cannot be reported (the
+        // box would be painted over and asked again), so the cell is blank.
+        try {
+            return cellData(index, role);
+        } catch (...) {
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            switch (role) {
+            case Qt::DisplayRole: return view_->ViewColumnCaption(section);
+            case Qt::TextAlignmentRole: return QVariant::fromValue(view_->ViewHeaderAlignment(section));
+            case Qt::BackgroundRole:
+            case Qt::ForegroundRole:
+            case Qt::FontRole: return view_->ViewHeaderStyle(role);
+            default: return {};
+            }
+        }
+        if (role != Qt::DisplayRole || section != view_->CurrentRow())
+            return {};
+        return inserting(view_->DataSet()) ? QStringLiteral("*") : QStringLiteral("\u25B6");
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const TField* field = view_->ViewColumnField(index.column());
+        if (field && !field->ReadOnly && !field->IsBlob() && view_->ViewColumnEditable(index.column()))
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole)
+            return false;
+        return Guard(view_, [&] {
+            TDataSet* ds = view_->DataSet();
+            TField* field = view_->ViewColumnField(index.column());
+            if (!ds || !field)
+                return;
+            if (index.row() != view_->CurrentRow())
+                ds->SetRecNo(view_->RecNoOfRow(index.row()));
+            field->SetAsString(value.toString());
+        });
+    }
+
+    template <class Fn>
+    void Reset(Fn rebuild)
+    {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+    }
+
+    void RowsChanged()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, std::max(rowCount() - 1, 0));
+    }
+
+    void TitlesChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(columnCount() - 1, 0)); }
+
+private:
+    QVariant cellData(const QModelIndex& index, int role) const
+    {
+        const TField* field = view_->ViewColumnField(index.column());
+        if (!field)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return text(index.row(), field);
+        case Qt::EditRole:
+            return index.row() == view_->CurrentRow() ? field->AsString() : text(index.row(), field);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(view_->ViewCellAlignment(index.column(), field));
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: return view_->ViewCellStyle(index.row(), index.column(), role);
+        default: return {};
+        }
+    }
+
+    // The current row shows the record buffer (edits, a new record); the
+    // others are read where they stand.
+    QString text(int row, const TField* field) const
+    {
+        if (row == view_->CurrentRow())
+            return field->DisplayText();
+        return field->DisplayTextAt(view_->RecNoOfRow(row));
+    }
+
+    TDataSetView* view_;
+};
+
+TDataSetView::TDataSetView(QWidget* parent, const QString& name)
+    : QTableView(parent), model_(std::make_unique<TDataSetViewModel>(this))
+{
+    setObjectName(name);
+    setModel(model_.get());
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setMinimumWidth(12);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    SetCellEditing(true);
+    InsertIntoParentOwner(this);
+    Connect(horizontalHeader(), &QHeaderView::sectionClicked, [this](int section) { HeaderClicked(section); });
+}
+
+TDataSetView::~TDataSetView()
+{
+    if (vdb::TDataSource* source = DataSource())
+        source->RemoveLink(this);
+    setModel(nullptr);
+}
+
+void TDataSetView::SetDataSource(vdb::TDataSource* source)
+{
+    if (source == DataSource())
+        return;
+    if (DataSource())
+        DataSource()->RemoveLink(this);
+    if (source)
+        source->AddLink(this);
+    ResetRows();
+}
+
+vdb::TDataSet* TDataSetView::DataSet() const
+{
+    const vdb::TDataSource* source = DataSource();
+    return source ? source->DataSet() : nullptr;
+}
+
+void TDataSetView::SetCurrentColumn(int column)
+{
+    if (column < 0 || column >= ViewColumnCount())
+        return;
+    currentColumn_ = column;
+    FollowRecord();
+}
+
+int TDataSetView::RecNoOfRow(int row) const
+{
+    const TDataSet* ds = DataSet();
+    if (inserting(ds)) {
+        // Rows keep the dataset's order while a record is inserted.
+        const int current = ds->RecNo() - 1;
+        if (row == current)
+            return 0;
+        return row > current ? row : row + 1;
+    }
+    if (!order_.empty() && row >= 0 && row < static_cast<int>(order_.size()))
+        return order_[static_cast<size_t>(row)];
+    return row + 1;
+}
+
+int TDataSetView::CurrentRow() const
+{
+    const TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return -1;
+    const int recNo = ds->RecNo();
+    if (inserting(ds) || order_.empty() || recNo < 1 || recNo > static_cast<int>(rowOfRecNo_.size()))
+        return recNo - 1;
+    return rowOfRecNo_[static_cast<size_t>(recNo - 1)];
+}
+
+void TDataSetView::SetRowOrder(std::vector<int> recNos)
+{
+    order_ = std::move(recNos);
+    rowOfRecNo_.assign(order_.size(), 0);
+    for (size_t row = 0; row < order_.size(); ++row)
+        rowOfRecNo_[static_cast<size_t>(order_[row] - 1)] = static_cast<int>(row);
+}
+
+void TDataSetView::ResetRows()
+{
+    model_->Reset([this] {
+        order_.clear();
+        rowOfRecNo_.clear();
+        RowsReset();
+    });
+    ApplyColumns();
+    FollowRecord();
+}
+
+void TDataSetView::TitlesChanged()
+{
+    model_->TitlesChanged();
+}
+
+void TDataSetView::RowsChanged()
+{
+    model_->RowsChanged();
+}
+
+void TDataSetView::FollowRecord()
+{
+    const int row = CurrentRow();
+    if (row < 0 || ViewColumnCount() == 0)
+        return;
+    currentColumn_ = std::clamp(currentColumn_, 0, ViewColumnCount() - 1);
+    const QModelIndex target = model_->index(row, currentColumn_);
+    if (target == currentIndex())
+        return;
+    following_ = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+    following_ = false;
+}
+
+void TDataSetView::SetCellEditing(bool editing)
+{
+    setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+Qt::Alignment TDataSetView::ViewHeaderAlignment(int) const
+{
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+Qt::Alignment TDataSetView::ViewCellAlignment(int, const TField* field) const
+{
+    const bool number = field->DataType() == vdb::TFieldType::ftFloat;
+    return Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+QVariant TDataSetView::ViewCellStyle(int, int, int) const
+{
+    return {};
+}
+
+QVariant TDataSetView::ViewHeaderStyle(int) const
+{
+    return {};
+}
+
+void TDataSetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_ || !current.isValid())
+        return;
+    currentColumn_ = current.column();
+    if (current.row() != CurrentRow())
+        Guard(this, [&] { DataSet()->SetRecNo(RecNoOfRow(current.row())); });
+    FollowRecord();
+}
+
+void TDataSetView::keyPressEvent(QKeyEvent* event)
+{
+    DispatchControlKey(this, event, OnKeyDown, OnKeyPress, [this](QKeyEvent* e) { QTableView::keyPressEvent(e); });
+}
+
+void TDataSetView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    FireEvent(this, OnDblClick);
+}
+
+void TDataSetView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    FireEvent(this, OnEnter);
+}
+
+void TDataSetView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    FireEvent(this, OnExit);
+}
+
+void TDataSetView::ActiveChanged()
+{
+    ResetRows();
+}
+
+void TDataSetView::DataSetChanged()
+{
+    ResetRows();
+}
+
+void TDataSetView::DataSetScrolled()
+{
+    model_->RowsChanged();
+    FollowRecord();
+}
+
+void TDataSetView::RecordChanged(TField*)
+{
+    model_->RowsChanged();
+}
+
+void TDataSetView::EditingChanged()
+{
+    model_->RowsChanged();
+}
+
+void TDataSetView::UpdateData()
+{
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == QAbstractItemView::EditingState && editor && viewport()->isAncestorOf(editor))
+        commitData(editor);
+}
