@@ -40,6 +40,20 @@ void ShowMessage(const QString& Msg);
 QString MsgDlgCaption(TMsgDlgType DlgType);
 QString MsgDlgButtonCaption(TMsgDlgBtn Button);
 
+// While one lives, the standard boxes look their titles and button captions
+// up in the translation context `context` first (a screen whose translation
+// data gives the boxes it asks texts of their own), then in "TMsgDlg".
+class TMsgDlgTextsScope {
+public:
+    explicit TMsgDlgTextsScope(const QString& context);
+    ~TMsgDlgTextsScope();
+    TMsgDlgTextsScope(const TMsgDlgTextsScope&) = delete;
+    TMsgDlgTextsScope& operator=(const TMsgDlgTextsScope&) = delete;
+
+private:
+    QString previous_;
+};
+
 // The modal result a button stands for.
 int MsgDlgButtonResult(TMsgDlgBtn Button);
 
