@@ -42,3 +42,6 @@ private:
 void FillMainStyleRepository(TcxStyleRepository& repository);
 
 extern TDataModule_Library* DataModule_Library;
+
+// The alias of the module's one connection, by which every query finds it.
+inline constexpr QLatin1StringView DataBaseAlias{"Data_Base"};

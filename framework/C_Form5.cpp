@@ -62,13 +62,18 @@ void TF_Single_Form5::FormShow(QObject* /*Sender*/) {}
 
 void TF_Single_Form5::FormKeyPress(QObject* /*Sender*/, QChar& Key)
 {
+    EnterMovesOn(*this, Key, true);
+}
+
+void EnterMovesOn(TForm& form, QChar& Key, bool memoTakesEnter)
+{
     if (Key != u'\r') return;
-    QWidget* focused = ActiveControl();
+    QWidget* focused = form.ActiveControl();
     if (auto* grid = qobject_cast<TDBGrid*>(focused)) {
         grid->SetSelectedIndex((grid->SelectedIndex() + 1) % std::max(1, grid->ColumnCount()));
         return;
     }
-    if (focused && focused->inherits("TCustomMemo")) return;
+    if (memoTakesEnter && focused && focused->inherits("TCustomMemo")) return;
     Key = QChar(0);
-    SelectNext(focused, true, true);
+    form.SelectNext(focused, true, true);
 }

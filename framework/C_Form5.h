@@ -9,6 +9,14 @@
 #include "TPopupMenu.h"
 #include "TSpeedButton.h"
 
+// The framework's Enter key: in a plain data grid (TDBGrid or a descendant)
+// the grid's selected column moves one to the right, from the last back to
+// the first, and the key reaches the grid; in a multi-line text box it is
+// left alone when `memoTakesEnter`; anywhere else it is swallowed and the
+// focus moves to the next control in tab order, as Tab does. Other keys are
+// left alone.
+void EnterMovesOn(TForm& form, QChar& Key, bool memoTakesEnter);
+
 class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT
 public:
