@@ -33,7 +33,10 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
                                       QStringLiteral("Open the list screen without a modal loop."));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("Path of libmixcorte.so."),
                                     QStringLiteral("path"));
-    parser.addOptions({database, language, company, nonModal, module});
+    const QCommandLineOption closeWhenShown(
+        QStringLiteral("close-when-shown"),
+        QStringLiteral("For automated runs: name each window on standard output once it is shown, then close it."));
+    parser.addOptions({database, language, company, nonModal, module, closeWhenShown});
     parser.addHelpOption();
 
     if (!parser.parse(arguments)) {
@@ -55,6 +58,7 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     options.databasePath = parser.value(database);
     options.modal = !parser.isSet(nonModal);
     options.modulePath = parser.value(module);
+    options.closeWhenShown = parser.isSet(closeWhenShown);
     return true;
 }
 

@@ -10,6 +10,7 @@ struct HostOptions {
     int company = 1;
     bool modal = true;
     QString modulePath;        // empty: libmixcorte.so next to the host
+    bool closeWhenShown = false;   // automated runs: close each window once shown
 };
 
 // Parses the arguments (the program name first). Returns false and fills

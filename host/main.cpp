@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -37,6 +40,39 @@ QString modulePath(const HostOptions& options)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/libmixcorte.so");
 }
 
+bool anyWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); });
+}
+
+// Looks at the windows every `interval` while the module runs (also inside
+// its modal loops): closes each shown one and names it, for automated runs.
+void closeWindowsWhenShown(int interval)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowTitle().isEmpty()) continue;
+            std::printf("shown: %s\n", qPrintable(window->windowTitle()));
+            std::fflush(stdout);
+            window->close();
+        }
+    });
+    timer->start(interval);
+}
+
+// Screens of the module hide when they close: the host's own loop ends when
+// none is shown any more.
+void quitWhenNoWindowShown()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (!anyWindowShown()) QCoreApplication::quit();
+    });
+    timer->start(200);
+}
+
 // Runs the module's life: DBSync once, the list screen, LibExit.
 int runModule(const HostOptions& options, HostSession& session, LoadedModule& module)
 {
@@ -48,9 +84,13 @@ int runModule(const HostOptions& options, HostSession& session, LoadedModule& mo
 
     try {
         dbSync(0, session.handle(), 0);
+        if (options.closeWhenShown) closeWindowsWhenShown(100);
         if (openList) {
             openList(0, options.modal ? 1 : 0);
-            if (!options.modal) QApplication::exec();
+            if (!options.modal && anyWindowShown()) {
+                quitWhenNoWindowShown();
+                QApplication::exec();
+            }
         }
     } catch (...) {
         libExit();   // the module is released before it is unloaded, also after a failure

@@ -1,12 +1,14 @@
 #include "MixCorte.h"
 
 #include "Errors.h"
+#include "Guard.h"
 #include "TApplication.h"
 #include "TModuleFormat.h"
 #include "TdxUnitsLoader.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
 #include "errors/U_Erro.h"
+#include "mixcorte/U_MixCorte.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -109,6 +111,15 @@ extern "C" MIXCORTE_CALL void DBSync(std::uint32_t, vdb_handle handle, std::uint
     database->SetHandle(handle);
 
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(languageOf(database->Params));
+}
+
+extern "C" MIXCORTE_CALL void Ex_F_MixCorte(std::uint32_t, std::uint32_t modal)
+{
+    // No exception may reach the host: a failure goes to the error dialog.
+    Guard(&Application(), [modal] {
+        F_MixCorte = CreateForm<TF_MixCorte>(&Application());
+        F_MixCorte->AbreTela((modal & 0xFFu) != 0);
+    });
 }
 
 extern "C" MIXCORTE_CALL void LibExit()

@@ -7,6 +7,7 @@
 
 extern "C" {
 __attribute__((visibility("default"))) MIXCORTE_CALL void DBSync(std::uint32_t, vdb_handle handle, std::uint32_t);
+__attribute__((visibility("default"))) MIXCORTE_CALL void Ex_F_MixCorte(std::uint32_t, std::uint32_t modal);
 __attribute__((visibility("default"))) MIXCORTE_CALL void LibExit();
 }
 

@@ -220,8 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
     Host, HostProgram,
     ::testing::Values(
         HostCase{"fresh_database",
-                 [](const DemoDatabase& d) { return QStringList{QStringLiteral("--database"), d.path()}; }, 0,
-                 [](const DemoDatabase&) { return QString(); }},
+                 [](const DemoDatabase& d) {
+                     return QStringList{QStringLiteral("--database"), d.path(), QStringLiteral("--close-when-shown")};
+                 },
+                 0, [](const DemoDatabase&) { return QString(); }},
         HostCase{"missing_database",
                  [](const DemoDatabase& d) { return QStringList{QStringLiteral("--database"), missingDatabase(d)}; },
                  1, missingDatabase},
@@ -231,6 +233,44 @@ INSTANTIATE_TEST_SUITE_P(
                                         missingModule(d)};
                  },
                  1, missingModule}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The host opens the real list screen, modally unless told otherwise, in
+// the language it is given; a run is ended by closing each window shown.
+struct ListScreenCase {
+    const char* name;
+    QStringList options;
+};
+
+void PrintTo(const ListScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class HostListScreen : public ::testing::TestWithParam<ListScreenCase> {};
+
+TEST_P(HostListScreen, ShowsTheListOfMixesUntilItIsClosed)
+{
+    DemoDatabase database;
+    QProcess host;
+    host.start(QStringLiteral(MIXCORTE_HOST), QStringList{QStringLiteral("--database"), database.path(),
+                                                          QStringLiteral("--close-when-shown")}
+                                                  + GetParam().options);
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished(-1);
+        FAIL() << "mixcorte-host did not end when its window was closed";
+    }
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+
+    EXPECT_EQ(host.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("shown: Produto Mix"))) << out.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("dxFinalize"))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, HostListScreen,
+    ::testing::Values(ListScreenCase{"modal", {}},
+                      ListScreenCase{"non_modal", {QStringLiteral("--non-modal")}},
+                      ListScreenCase{"spanish", {QStringLiteral("--language"), QStringLiteral("2")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

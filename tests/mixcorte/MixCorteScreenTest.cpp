@@ -1,0 +1,441 @@
+#include "ModuleTestSupport.h"
+#include "QuerySupport.h"
+
+#include "mixcorte/MixCorteModel.h"
+#include "mixcorte/U_MixCorte.h"
+#include "mixcorte/U_MixCorteDetalhe.h"
+
+#include "MessageResponder.h"
+#include "ModalDriver.h"
+#include "TSysTime.h"
+#include "data/U_VORTA.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QPointer>
+#include <QThread>
+#include <QtTest/QTest>
+#include <functional>
+
+namespace {
+
+using moduletest::ModuleTest;
+using testsupport::selectValue;
+
+// The module started and attached to a fresh demo database with the
+// host's parameters, in the language the test asks for.
+class MixCorteScreenTest : public ModuleTest {
+protected:
+    void attach(int language = 1)
+    {
+        host->writeParameter(QStringLiteral("LANGUAGE"), language, 1);
+        DBSync(0, host->handle(), 0);
+    }
+
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        attach();
+    }
+
+    // A non-modal list screen, as Ex_F_MixCorte opens one.
+    TF_MixCorte* openList()
+    {
+        Ex_F_MixCorte(0, 0);
+        QApplication::setActiveWindow(F_MixCorte);
+        QCoreApplication::processEvents();
+        return F_MixCorte;
+    }
+
+    // Runs `step` in the detail screen's modal loop.
+    void whileDetailShown(std::function<void(TF_MixCorteDetalhe&)> step)
+    {
+        ModalDriver::Enqueue([step = std::move(step)](QWidget* modal) {
+            auto* detail = qobject_cast<TF_MixCorteDetalhe*>(modal);
+            ASSERT_NE(detail, nullptr);
+            step(*detail);
+        });
+    }
+
+    QString cell(int row, int column) const
+    {
+        return F_MixCorte->cxGridPrinciplaDBTV->model()->index(row, column).data().toString();
+    }
+
+    int mixCount() const { return selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(); }
+};
+
+// --- opening -------------------------------------------------------------------------
+
+struct ClockCase {
+    const char* name;
+    double localMinusServer;   // days
+    bool modal;
+    bool shown;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Clock : public MixCorteScreenTest, public ::testing::WithParamInterface<ClockCase> {};
+
+// The server's clock is read first, the local one right after; both read
+// within one second of the server's clock, so the difference is exact.
+TEST_P(Clock, ShowsTheScreenOnlyWithinThreeHoursInModalUse)
+{
+    const ClockCase& c = GetParam();
+    while (QTime::currentTime().msec() > 500)
+        QThread::msleep(20);
+    const TLocalClockOverride clock([&c] { return DataHoraServidor() + c.localMinusServer; });
+    MessageResponder responder;
+    bool shown = false;
+    QString caption;
+    ModalDriver::Enqueue([&](QWidget* modal) {
+        shown = true;
+        caption = modal->windowTitle();
+        static_cast<TForm*>(modal)->Close();
+    });
+
+    Ex_F_MixCorte(0, c.modal ? 1 : 0);
+
+    if (!c.modal) {
+        ASSERT_NE(F_MixCorte, nullptr);
+        shown = F_MixCorte->isVisible();
+        caption = F_MixCorte->Caption();
+        ModalDriver::Clear();
+    }
+    EXPECT_EQ(shown, c.shown);
+    if (c.shown) {
+        EXPECT_EQ(caption, QStringLiteral("Produto Mix"));
+    }
+    const bool warned = !responder.Calls().empty();
+    EXPECT_EQ(warned, !c.shown);
+    if (warned) {
+        EXPECT_EQ(responder.Calls()[0].Text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        EXPECT_EQ(responder.Calls()[0].Type, mtWarning);
+    }
+    if (c.modal) {
+        EXPECT_EQ(F_MixCorte, nullptr);   // freed, whatever happened
+    }
+}
+
+constexpr double threeHours = 0.125;
+constexpr double oneSecond = 1.0 / 86400.0;
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, Clock,
+                         ::testing::Values(ClockCase{"same_time", 0, true, true},
+                                           ClockCase{"three_hours_ahead", threeHours, true, true},
+                                           ClockCase{"three_hours_behind", -threeHours, true, true},
+                                           ClockCase{"one_second_more_ahead", threeHours + oneSecond, true, false},
+                                           ClockCase{"one_second_more_behind", -threeHours - oneSecond, true, false},
+                                           ClockCase{"non_modal_any_difference", 2.0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MixCorteScreenTest, ModalScreenIsFreedWithItsDetailScreen)
+{
+    QPointer<TF_MixCorte> list;
+    QPointer<TF_MixCorteDetalhe> detail;
+    bool shownModally = false;
+    ModalDriver::Enqueue([&](QWidget* modal) {
+        list = qobject_cast<TF_MixCorte*>(modal);
+        ASSERT_NE(list, nullptr);
+        detail = list->F_MixCorteDetalhe;
+        shownModally = list->IsModal() && F_MixCorte == list;
+        list->B_Sair->Click();
+    });
+
+    Ex_F_MixCorte(0, 0x101);   // only the low byte is the flag
+
+    EXPECT_TRUE(shownModally);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(detail.isNull());
+    EXPECT_EQ(F_MixCorte, nullptr);
+}
+
+TEST_F(MixCorteScreenTest, TwoNonModalCallsGiveTwoScreens)
+{
+    TF_MixCorte* first = openList();
+    TF_MixCorte* second = openList();
+
+    EXPECT_NE(first, second);
+    EXPECT_EQ(F_MixCorte, second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_NE(first->F_MixCorteDetalhe, second->F_MixCorteDetalhe);
+    second->Close();
+    EXPECT_FALSE(second->isVisible());   // closing hides it
+    EXPECT_EQ(F_MixCorte, second);
+}
+
+// --- the list -----------------------------------------------------------------------------
+
+TEST_F(MixCorteScreenTest, ListShowsTheMixesInTheirColumns)
+{
+    TF_MixCorte* list = openList();
+    TcxGridDBTableView* view = list->cxGridPrinciplaDBTV;
+
+    EXPECT_EQ(list->ClientWidth(), 685);
+    EXPECT_EQ(list->ClientHeight(), 428);
+    EXPECT_FALSE(list->B_Filtro->Visible());
+    EXPECT_FALSE(list->Filtro1->Visible());
+    EXPECT_TRUE(list->Filtro1->Enabled());
+    ASSERT_EQ(view->ColumnCount(), 3);
+    const struct {
+        TcxGridDBColumn* column;
+        const char* caption;
+        int width;
+    } columns[] = {{list->cxGridPrinciplaDBTVID_PRODUTO_MIX, "Código", 71},
+                   {list->cxGridPrinciplaDBTVDESCRICAO, "Descrição", 486},
+                   {list->cxGridPrinciplaFORMA_PESAGEM, "Pesagem", 126}};
+    for (const auto& c : columns) {
+        EXPECT_EQ(c.column->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.column->Width(), c.width);
+        EXPECT_EQ(c.column->HeaderAlignmentHorz(), taCenter);
+    }
+    EXPECT_EQ(view->Styles.StyleSheet, list->Main_StyleRepository->StyleSheet(QStringLiteral("Default")));
+    EXPECT_FALSE(view->OptionsData.Editing);
+    EXPECT_FALSE(view->OptionsView.GroupByBox);
+    EXPECT_TRUE(view->OptionsView.ColumnAutoWidth);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("DESOSSA DIANTEIRO BOI"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("Balança"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Virtual na Saída"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("Totalmente Virtual"));
+    // The columns fill the view's width.
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
+}
+
+TEST_F(MixCorteScreenTest, UnknownWeighingCodeShowsAnEmptyCell)
+{
+    host->exec(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET FORMA_PESAGEM = 'X' WHERE ID_MIX_CORTE = 2"));
+    openList();
+
+    EXPECT_EQ(cell(1, 2), QString());
+    EXPECT_EQ(cell(1, 1), QStringLiteral("DESOSSA DIANTEIRO BOI"));
+}
+
+TEST_F(MixCorteScreenTest, EmptyListDisablesEditDeleteAndPrint)
+{
+    for (const char* table : {"MIX_CORTE_DERIVADO", "MIX_CORTE_ORIGEM", "MIX_CORTE"})
+        host->exec(QStringLiteral("DELETE FROM VORTA_PCP.") + QLatin1String(table));
+    TF_MixCorte* list = openList();
+
+    EXPECT_TRUE(list->B_Novo->Enabled());
+    EXPECT_FALSE(list->B_Altera->Enabled());
+    EXPECT_FALSE(list->B_Exclui->Enabled());
+    EXPECT_FALSE(list->B_Print->Enabled());
+    EXPECT_FALSE(list->Imprime1->Enabled());
+}
+
+// --- new, edit, delete ---------------------------------------------------------------------
+
+TEST_F(MixCorteScreenTest, NewMixGetsTheNextKeyAndScaleWeighingAndTheListIsReloaded)
+{
+    TF_MixCorte* list = openList();
+    list->MainTable->Last();
+    const double expectedKey = selectValue(QStringLiteral("SELECT MAX(ID_MIX_CORTE) FROM VORTA_PCP.MIX_CORTE")).toFloat() + 1;
+    double keyShown = 0;
+    int weighingShown = -2;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        keyShown = detail.txtCodigo->text().toDouble();
+        weighingShown = detail.RGFormaPesagem->ItemIndex();
+        detail.edtDescricao->setFocus();
+        QTest::keyClicks(detail.edtDescricao, QStringLiteral("mix de teste"));
+        detail.B_Grava->Click();
+    });
+
+    list->B_Novo->Click();
+
+    EXPECT_GE(keyShown, expectedKey);
+    EXPECT_EQ(weighingShown, 0);
+    EXPECT_EQ(mixCount(), 4);
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1").arg(keyShown))
+                  .toString(),
+              QStringLiteral("MIX DE TESTE"));
+    EXPECT_EQ(list->MainTable->RecNo(), 1);   // reloaded, on the first row
+    EXPECT_EQ(list->MainTable->RecordCount(), 4);
+    EXPECT_EQ(cell(3, 2), QStringLiteral("Balança"));
+}
+
+struct DescriptionCase {
+    const char* name;
+    const char* typed;
+    bool saved;
+};
+
+void PrintTo(const DescriptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Description : public MixCorteScreenTest, public ::testing::WithParamInterface<DescriptionCase> {};
+
+TEST_P(Description, EmptyIsRefusedWithAWarningAndBlanksPass)
+{
+    TF_MixCorte* list = openList();
+    MessageResponder responder{mrOk, mrNo};
+    bool stayedOpen = false;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        detail.edtDescricao->setFocus();
+        QTest::keyClicks(detail.edtDescricao, QString::fromLatin1(GetParam().typed));
+        detail.B_Grava->Click();
+        stayedOpen = detail.isVisible();
+        if (stayedOpen)
+            detail.B_Sair->Click();
+    });
+
+    list->B_Novo->Click();
+
+    EXPECT_EQ(mixCount(), GetParam().saved ? 4 : 3);
+    EXPECT_EQ(stayedOpen, !GetParam().saved);
+    if (!GetParam().saved) {
+        ASSERT_FALSE(responder.Calls().empty());
+        EXPECT_EQ(responder.Calls()[0].Text,
+                  QStringLiteral("ATENÇÃO! É necessário informar a Descrição do Mix de Corte. Por favor verifique."));
+        EXPECT_EQ(responder.Calls()[0].Type, mtWarning);
+    }
+    EXPECT_EQ(list->MainTable->RecordCount(), mixCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, Description,
+                         ::testing::Values(DescriptionCase{"empty_refused", "", false},
+                                           DescriptionCase{"blanks_pass", "   ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MixCorteScreenTest, DoubleClickEditsTheMixAndReloadsTheList)
+{
+    TF_MixCorte* list = openList();
+    TcxGridDBTableView* view = list->cxGridPrinciplaDBTV;
+    list->B_Altera->SetEnabled(false);   // the double click does not look at the button
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        EXPECT_EQ(detail.txtCodigo->text(), QStringLiteral("3"));
+        detail.RGFormaPesagem->Button(1)->click();
+        detail.edtDescricao->setFocus();
+        detail.edtDescricao->selectAll();
+        QTest::keyClicks(detail.edtDescricao, QStringLiteral("ponta"));
+        detail.B_Grava->Click();
+    });
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO || '/' || FORMA_PESAGEM FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 3"))
+                  .toString(),
+              QStringLiteral("PONTA/V"));
+    EXPECT_EQ(list->MainTable->RecNo(), 1);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("Virtual na Saída"));
+}
+
+TEST_F(MixCorteScreenTest, DeleteAsksAndDoesNotReloadTheList)
+{
+    host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (90, 'SEM ITENS', 'B')"));
+    TF_MixCorte* list = openList();
+    int opens = 0;
+    list->MainTable->AfterOpen = [&](vdb::TDataSet* ds) {
+        ++opens;
+        list->MainTableAfterOpen(ds);
+    };
+    list->MainTable->Last();
+    MessageResponder responder{mrYes};
+
+    list->Exclui1->Click();
+
+    EXPECT_EQ(mixCount(), 3);
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(list->MainTable->RecordCount(), 3);
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_FALSE(list->MainTable->UpdatesPending());
+}
+
+// --- the detail screen's header -------------------------------------------------------------
+
+TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)
+{
+    TF_MixCorte* list = openList();
+    TF_MixCorteDetalhe* detail = list->F_MixCorteDetalhe;
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(OwnerOf(detail), static_cast<TComponentOwner*>(list));
+    EXPECT_EQ(detail->Caption(), QStringLiteral("Mix de Cortes Detalhes"));
+    EXPECT_EQ(detail->ClientWidth(), 780);
+    EXPECT_EQ(detail->ClientHeight(), 441);
+    EXPECT_EQ(detail->pnlDados->height(), 103);
+    EXPECT_EQ(detail->txtCodigo->DataSource(), list->DS_MainTable);
+    EXPECT_EQ(detail->edtDescricao->DataSource(), list->DS_MainTable);
+    EXPECT_EQ(detail->RGFormaPesagem->DataSource(), list->DS_MainTable);
+    EXPECT_EQ(detail->edtDescricao->CharCase(), ecUpperCase);
+    ASSERT_EQ(detail->RGFormaPesagem->ItemCount(), 3);
+    const std::pair<const char*, const char*> options[] = {{"Balança", "B"}, {"Virtual na Saída", "V"}, {"Totalmente Virtual", "T"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(detail->RGFormaPesagem->Items(i).Caption, QString::fromUtf8(options[i].first));
+        EXPECT_EQ(detail->RGFormaPesagem->Items(i).Value, QString::fromUtf8(options[i].second));
+    }
+    EXPECT_EQ(detail->RGFormaPesagem->Columns(), 3);
+    ASSERT_EQ(detail->PageControl1->PageCount(), 2);
+    EXPECT_EQ(detail->tsProdutosOrigem->Caption(), QStringLiteral("Produtos Origem"));
+    EXPECT_EQ(detail->tsProdutosDerivados->Caption(), QStringLiteral("Produtos Derivados"));
+
+    list->MainTable->Next();
+    EXPECT_EQ(detail->txtCodigo->text(), QStringLiteral("2"));
+    EXPECT_EQ(detail->edtDescricao->text(), QStringLiteral("DESOSSA DIANTEIRO BOI"));
+    EXPECT_EQ(detail->RGFormaPesagem->ItemIndex(), 1);
+}
+
+// --- languages ----------------------------------------------------------------------------
+
+struct LanguageCase {
+    const char* name;
+    int language;
+    const char* novo;
+    const char* title;
+    const char* closeQuestion;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Language : public MixCorteScreenTest, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        attach(GetParam().language);
+    }
+};
+
+// The list's texts follow the language; the detail screen's questions too,
+// with English titles and buttons in every language.
+TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
+{
+    const LanguageCase& c = GetParam();
+    TF_MixCorte* list = openList();
+    EXPECT_EQ(list->B_Novo->Caption(), QString::fromUtf8(c.novo));
+    EXPECT_EQ(list->Novo1->Caption(), QString::fromUtf8(c.novo));
+    EXPECT_EQ(list->siLang_F_EntryGrid5->GetTextOrDefault(QStringLiteral("IDS_0")) + list->Caption(),
+              QString::fromUtf8(c.title));
+    MessageResponder responder{mrNo};
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        detail.edtDescricao->setFocus();
+        QTest::keyClicks(detail.edtDescricao, QStringLiteral("x"));
+        detail.B_Sair->Click();
+    });
+
+    list->B_Altera->Click();
+
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, QString::fromUtf8(c.closeQuestion));
+    EXPECT_EQ(responder.Calls()[0].Caption, QStringLiteral("Confirm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MixCorte, Language,
+    ::testing::Values(LanguageCase{"portuguese", 1, "&Novo", "Listagem Produto Mix", "Dados alterados. Deseja gravar o registro?"},
+                      LanguageCase{"spanish", 2, "&Nuevo", "ListadoProduto Mix", "Desea gravar el registro?"},
+                      LanguageCase{"english", 3, "&New", "ReportProduto Mix", "Do you save record?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
