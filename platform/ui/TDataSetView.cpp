@@ -29,17 +29,21 @@ class TDataSetViewModel : public QAbstractTableModel {
 public:
     explicit TDataSetViewModel(TDataSetView* view) : view_(view) {}
 
+    // The model asks the view for its columns only while the whole view
+    // exists: from its first reset until its destruction begins.
+    bool Attached = false;
+
     int rowCount(const QModelIndex& parent = {}) const override
     {
         const TDataSet* ds = view_->DataSet();
-        if (parent.isValid() || !ds || !ds->Active())
+        if (!Attached || parent.isValid() || !ds || !ds->Active())
             return 0;
         return ds->RecordCount() + (inserting(ds) ? 1 : 0);
     }
 
     int columnCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : view_->ViewColumnCount();
+        return !Attached || parent.isValid() ? 0 : view_->ViewColumnCount();
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -55,6 +59,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        if (!Attached)
+            return {};
         if (orientation == Qt::Horizontal) {
             switch (role) {
             case Qt::DisplayRole: return view_->ViewColumnCaption(section);
@@ -73,6 +79,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!Attached)
+            return flags;
         const TField* field = view_->ViewColumnField(index.column());
         if (field && !field->ReadOnly && !field->IsBlob() && view_->ViewColumnEditable(index.column()))
             flags |= Qt::ItemIsEditable;
@@ -114,6 +122,8 @@ public:
 private:
     QVariant cellData(const QModelIndex& index, int role) const
     {
+        if (!Attached)
+            return {};
         const TField* field = view_->ViewColumnField(index.column());
         if (!field)
             return {};
@@ -162,6 +172,7 @@ TDataSetView::~TDataSetView()
 {
     if (vdb::TDataSource* source = DataSource())
         source->RemoveLink(this);
+    model_->Attached = false;
     setModel(nullptr);
 }
 
@@ -227,6 +238,7 @@ void TDataSetView::SetRowOrder(std::vector<int> recNos)
 void TDataSetView::ResetRows()
 {
     model_->Reset([this] {
+        model_->Attached = true;
         order_.clear();
         rowOfRecNo_.clear();
         RowsReset();

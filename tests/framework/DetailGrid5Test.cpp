@@ -88,7 +88,8 @@ protected:
 
     void TearDown() override
     {
-        delete form;
+        if (form)
+            form->Free();
         browse.Close();
         ScreenTest::TearDown();
     }

@@ -57,7 +57,8 @@ class EntryGrid5Test : public frameworktest::ScreenTest {
 protected:
     void TearDown() override
     {
-        delete form;
+        if (form)
+            form->Free();
         ScreenTest::TearDown();
     }
 
@@ -90,11 +91,6 @@ protected:
 
     TF_BrowseSample* form = nullptr;
 };
-
-std::ostream& operator<<(std::ostream& os, const QStringList& lines)
-{
-    return os << lines.join(QLatin1Char('|')).toStdString();
-}
 
 struct PermissionCase {
     const char* name;

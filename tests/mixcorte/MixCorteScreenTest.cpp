@@ -7,6 +7,7 @@
 
 #include "MessageResponder.h"
 #include "ModalDriver.h"
+#include "Guard.h"
 #include "TSysTime.h"
 #include "data/U_VORTA.h"
 
@@ -63,7 +64,23 @@ protected:
         return F_MixCorte->cxGridPrinciplaDBTV->model()->index(row, column).data().toString();
     }
 
+    // A click as the user makes it: a failure goes to the application's
+    // handler (the silent abort shows nothing) and the screen stays.
+    static void clickAsUser(TSpeedButton* button)
+    {
+        Guard(button, [button] { button->Click(); });
+    }
+
     int mixCount() const { return selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(); }
+
+    // For a person to look at: with MIXCORTE_SCREENSHOT_DIR set, the screen
+    // as painted goes to <dir>/<name>.png.
+    static void saveScreenshot(QWidget* screen, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            screen->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 };
 
 // --- opening -------------------------------------------------------------------------
@@ -206,6 +223,7 @@ TEST_F(MixCorteScreenTest, ListShowsTheMixesInTheirColumns)
     EXPECT_EQ(cell(2, 2), QStringLiteral("Totalmente Virtual"));
     // The columns fill the view's width.
     EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
+    saveScreenshot(list, QStringLiteral("list"));
 }
 
 TEST_F(MixCorteScreenTest, UnknownWeighingCodeShowsAnEmptyCell)
@@ -244,7 +262,8 @@ TEST_F(MixCorteScreenTest, NewMixGetsTheNextKeyAndScaleWeighingAndTheListIsReloa
         weighingShown = detail.RGFormaPesagem->ItemIndex();
         detail.edtDescricao->setFocus();
         QTest::keyClicks(detail.edtDescricao, QStringLiteral("mix de teste"));
-        detail.B_Grava->Click();
+        saveScreenshot(&detail, QStringLiteral("detail_new"));
+        clickAsUser(detail.B_Grava);
     });
 
     list->B_Novo->Click();
@@ -252,6 +271,7 @@ TEST_F(MixCorteScreenTest, NewMixGetsTheNextKeyAndScaleWeighingAndTheListIsReloa
     EXPECT_GE(keyShown, expectedKey);
     EXPECT_EQ(weighingShown, 0);
     EXPECT_EQ(mixCount(), 4);
+    saveScreenshot(list, QStringLiteral("list_after_new"));
     EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1").arg(keyShown))
                   .toString(),
               QStringLiteral("MIX DE TESTE"));
@@ -281,10 +301,10 @@ TEST_P(Description, EmptyIsRefusedWithAWarningAndBlanksPass)
     whileDetailShown([&](TF_MixCorteDetalhe& detail) {
         detail.edtDescricao->setFocus();
         QTest::keyClicks(detail.edtDescricao, QString::fromLatin1(GetParam().typed));
-        detail.B_Grava->Click();
+        clickAsUser(detail.B_Grava);
         stayedOpen = detail.isVisible();
         if (stayedOpen)
-            detail.B_Sair->Click();
+            clickAsUser(detail.B_Sair);
     });
 
     list->B_Novo->Click();
@@ -316,7 +336,7 @@ TEST_F(MixCorteScreenTest, DoubleClickEditsTheMixAndReloadsTheList)
         detail.edtDescricao->setFocus();
         detail.edtDescricao->selectAll();
         QTest::keyClicks(detail.edtDescricao, QStringLiteral("ponta"));
-        detail.B_Grava->Click();
+        clickAsUser(detail.B_Grava);
     });
 
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
@@ -421,7 +441,7 @@ TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
     whileDetailShown([&](TF_MixCorteDetalhe& detail) {
         detail.edtDescricao->setFocus();
         QTest::keyClicks(detail.edtDescricao, QStringLiteral("x"));
-        detail.B_Sair->Click();
+        clickAsUser(detail.B_Sair);
     });
 
     list->B_Altera->Click();
