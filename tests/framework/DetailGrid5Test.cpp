@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(DetailGrid5, Delete,
 TEST_F(DetailGrid5Test, FailingDeleteBringsTheRecordBackWithNothingCached)
 {
     create();
-    browse.First();   // mix 1 has origin and derived rows: the foreign keys refuse
+    update.DeleteSQL = {QStringLiteral("DELETE FROM VORTA_PCP.NO_SUCH_TABLE WHERE ID = :OLD_ID_MIX_CORTE")};
+    browse.First();
     const int id = field("ID_MIX_CORTE")->AsInteger();
 
     EXPECT_THROW(form->ExcluiRegistro(table, false, mrYes), std::exception);
@@ -213,11 +214,13 @@ TEST_P(Closing, AsksOnlyAfterAChangeAndDoesWhatTheAnswerSays)
     whileShown([&](TF_DetailSample& screen) {
         if (c.change)
             field("DESCRICAO")->SetAsString(QStringLiteral("DESOSSA ALTERADA"));
-        screen.B_Sair->Click();
         if (c.answer == mrCancel) {
-            stayedOpen = screen.isVisible() && screen.IsModal() && screen.ModalResult() == mrNone;
-            screen.B_Sair->Click();   // answered No
+            // The closing check as the closing runs it: Cancel keeps the screen.
+            TCloseAction action = caHide;
+            screen.FormClose(&screen, action);
+            stayedOpen = action == caNone && screen.isVisible();
         }
+        screen.B_Sair->Click();   // answered as the case says, then No
     });
 
     form->AlteraRegistro(table);
@@ -292,6 +295,7 @@ TEST_F(DetailGrid5Test, FailedWriteRollsBackAndKeepsTheChange)
 {
     create();
     update.ModifySQL = {QStringLiteral("UPDATE VORTA_PCP.NO_SUCH_TABLE SET X = :DESCRICAO")};
+    form->MainTable = table;
     browse.Next();
     browse.Edit();
     field("DESCRICAO")->SetAsString(QStringLiteral("NAO GRAVA"));

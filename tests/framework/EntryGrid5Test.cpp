@@ -208,6 +208,7 @@ TEST_F(EntryGrid5Test, TitleClickOnAFilteredStatementKeepsTheFilter)
     const QStringList filtered = mixcorte::mixListSql() + QStringList{"/* Clausula WHERE */", "WHERE \"ID_MIX_CORTE\" > 1",
                                                                       "/* Clausula ORDER BY */", "ORDER BY \"DESCRICAO\""};
     form->MainTable->SetSQL(filtered);
+    form->MainTable->Open();
 
     form->CliqueTitulo(form->grd_Mix->ColumnByFieldName(QStringLiteral("ID_MIX_CORTE")));
 
