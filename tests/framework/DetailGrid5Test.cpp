@@ -180,8 +180,9 @@ TEST_F(DetailGrid5Test, FailingDeleteBringsTheRecordBackWithNothingCached)
     EXPECT_THROW(form->ExcluiRegistro(table, false, mrYes), std::exception);
 
     EXPECT_EQ(browse.RecordCount(), 3);
-    EXPECT_EQ(field("ID_MIX_CORTE")->AsInteger(), id);
     EXPECT_FALSE(browse.UpdatesPending());
+    browse.First();
+    EXPECT_EQ(field("ID_MIX_CORTE")->AsInteger(), id);   // the record is back in its place
     EXPECT_EQ(browse.State(), TDataSetState::dsBrowse);
     EXPECT_FALSE(browse.Database()->InTransaction());
     EXPECT_EQ(mixCount(), 3);
