@@ -302,7 +302,7 @@ TEST_P(Description, EmptyIsRefusedWithAWarningAndBlanksPass)
         detail.edtDescricao->setFocus();
         QTest::keyClicks(detail.edtDescricao, QString::fromLatin1(GetParam().typed));
         clickAsUser(detail.B_Grava);
-        stayedOpen = detail.isVisible();
+        stayedOpen = detail.ModalResult() == mrNone;   // a save closes the screen
         if (stayedOpen)
             clickAsUser(detail.B_Sair);
     });
