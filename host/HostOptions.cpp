@@ -1,8 +1,6 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -56,12 +54,4 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     options.modal = !parser.isSet(nonModal);
     options.modulePath = parser.value(module);
     return true;
-}
-
-QString defaultDatabasePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QStringLiteral("/mixcorte");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/demo.db");
 }
