@@ -2,9 +2,12 @@
 
 #include "EAbort.h"
 #include "MessageDlg.h"
+#include "MessageResponder.h"
+#include "ModalDriver.h"
 #include "TKeyRouter.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace {
 
@@ -79,10 +82,23 @@ void TApplication::HandleException(QObject* Sender, const std::exception& E) noe
 void TApplication::ShowException(const QString& message) noexcept
 {
     try {
-        MessageDlg(message, mtError, mbOK);
+        // A box is shown where someone can answer it: a user, a responder,
+        // or a step queued to drive the next modal loop.
+        if (MessageResponder::Active() || ModalDriver::Pending() > 0 || UserCanSeeWindows())
+            MessageDlg(message, mtError, mbOK);
+        else
+            std::fprintf(stderr, "%s: %s\n", qPrintable(Title), qPrintable(message));
     } catch (...) {
         // Nothing is left to report a failure of the report itself to.
     }
+}
+
+bool UserCanSeeWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void TApplication::CreateHandle()
