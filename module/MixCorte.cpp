@@ -7,11 +7,15 @@
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
 #include "errors/U_Erro.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <cstdio>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,7 +26,17 @@ bool startedUp = false;
 // The module-wide variables, in creation order.
 auto moduleObjects()
 {
-    return std::tie(F_Erro, DataModule_Library);
+    return std::tie(F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_Erro, DataModule_Library);
+}
+
+// Creates each object, owned by the application object, in creation order.
+void createModuleObjects()
+{
+    const auto create = [](auto*& variable) {
+        using Object = std::remove_pointer_t<std::remove_reference_t<decltype(variable)>>;
+        variable = CreateForm<Object>(&Application());
+    };
+    std::apply([&](auto*&... variables) { (create(variables), ...); }, moduleObjects());
 }
 
 bool isModuleObject(const QObject* object)
@@ -67,8 +81,7 @@ void StartUp()
     if (!QCoreApplication::instance())
         throw vdb::Exception(QStringLiteral("The host must create its Qt application object before it starts the module."));
     TdxUnitsLoader::Instance().Initialize();
-    F_Erro = CreateForm<TF_Erro>(&Application());
-    DataModule_Library = CreateForm<TDataModule_Library>(&Application());
+    createModuleObjects();
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     DataModule_Library->Database1->Format = ModuleFormatSettings();
     startedUp = true;
