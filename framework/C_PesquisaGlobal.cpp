@@ -1,6 +1,5 @@
 #include "C_PesquisaGlobal.h"
 
-#include "PesquisaGlobalBase.h"
 #include "data/U_Datamodule_Library.h"
 
 #include "EAbort.h"
@@ -8,34 +7,10 @@
 #include "MessageDlg.h"
 #include "TScreen.h"
 
-#include <QFont>
-#include <QHeaderView>
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
-
-TSpeedButton* boldButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new TSpeedButton(parent, name);
-    button->setFixedSize(70, 26);
-    button->SetCaption(caption);
-    button->SetFlat(true);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    button->setStyleSheet(QStringLiteral("color: navy"));
-    return button;
-}
-
-TMenuItem* menuItem(TPopupMenu* menu, const QString& name, const QString& caption, QKeyCombination key = {})
-{
-    auto* item = new TMenuItem(menu, name);
-    item->SetCaption(caption);
-    if (key != QKeyCombination())
-        item->SetShortCut(QKeySequence(key));
-    return item;
-}
 
 TRadioButton* radio(QWidget* parent, const QString& name, const QString& caption, const QString& hint, int left)
 {
@@ -140,36 +115,11 @@ void OrdenaGridPorTitulo(TDBGrid* Grid, TColumn* Column)
     }
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TForm(owner)
+TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TF_PesquisaGrade(owner)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    SetCaption(QStringLiteral("Pesquisa "));
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
     SetClientSize(426, 336);
     SetPosition(poScreenCenter);
-
-    Query = new vdb::TQuery(this);
-    Query->SetName(QStringLiteral("Query"));
-    Query->DatabaseName = DataBaseAlias;
-    DataSource1 = new vdb::TDataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->SetDataSet(Query);
-
-    Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetBevelOuter(bvNone);
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->setFixedHeight(34);
-    ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-    ToolBar1->SetColor(Qt::white);
-    ToolBar1->setGeometry(2, 4, 300, 26);
-    B_OK = boldButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_OK->OnClick = [this](QObject* sender) { B_OKClick(sender); };
-    B_Cancela = boldButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Cancela->OnClick = [this](QObject* sender) { B_CancelaClick(sender); };
 
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
@@ -186,33 +136,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TForm(owner)
                          QStringLiteral("Considera o final do campo para executar a pesquisa"), 305);
     Word_Search = new TEdit(Panel1, QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 32, 300, 22);
-    B_Pesquisa = boldButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = SearchDialogButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     B_Pesquisa->setFixedSize(90, 26);
     B_Pesquisa->move(316, 30);
     B_Pesquisa->OnClick = [this](QObject* sender) { B_PesquisaClick(sender); };
 
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetAlign(alClient);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(DataSource1);
-    QFont boldTitles = DBGrid1->horizontalHeader()->font();
-    boldTitles.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(boldTitles);
-    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
     DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(column); };
-
-    PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), Qt::Key_F3);
-    Pesquisar1->OnClick = [this](QObject* sender) { Pesquisar1Click(sender); };
-    N1 = menuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return);
-    OK1->OnClick = [this](QObject* sender) { OK1Click(sender); };
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
-    Cancela1->OnClick = [this](QObject* sender) { Cancela1Click(sender); };
-    ::SetPopupMenu(DBGrid1, PopupMenu1);
+    Pesquisar1->SetCaption(QStringLiteral("&Pesquisar"));
+    // Only the grid carries the context menu: Esc and F3 work there alone.
+    SetPopupMenu(nullptr);
 
     PopupMenu2 = new TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Pesquisar2 = menuItem(PopupMenu2, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), Qt::Key_Return);
+    Pesquisar2 = SearchMenuItem(PopupMenu2, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), Qt::Key_Return);
     Pesquisar2->OnClick = [this](QObject* sender) { Pesquisar2Click(sender); };
     ::SetPopupMenu(Panel1, PopupMenu2);
 
@@ -239,39 +174,9 @@ vdb::Variant TF_PesquisaGlobal::GetResults(int index) const
     return Results[index - 1];
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject* /*Sender*/)
-{
-    SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject* /*Sender*/)
-{
-    SetModalResult(mrCancel);
-}
-
-void TF_PesquisaGlobal::DBGrid1DblClick(QObject* /*Sender*/)
-{
-    B_OK->Click();
-}
-
 void TF_PesquisaGlobal::DBGrid1TitleClick(TColumn* Column)
 {
     OrdenaGridPorTitulo(DBGrid1, Column);
-}
-
-void TF_PesquisaGlobal::OK1Click(QObject* /*Sender*/)
-{
-    B_OK->Click();
-}
-
-void TF_PesquisaGlobal::Cancela1Click(QObject* /*Sender*/)
-{
-    B_Cancela->Click();
-}
-
-void TF_PesquisaGlobal::Pesquisar1Click(QObject* /*Sender*/)
-{
-    B_Pesquisa->Click();
 }
 
 void TF_PesquisaGlobal::Pesquisar2Click(QObject* /*Sender*/)

@@ -7,34 +7,16 @@
 // back every column of the chosen row; a title click rewrites the whole
 // statement and alternates ascending and descending order.
 
-#include "TCheckBox.h"
-#include "TDBGrid.h"
-#include "TDataSource.h"
-#include "TEdit.h"
-#include "TForm.h"
+#include "PesquisaGlobalBase.h"
 #include "TLabel.h"
-#include "TMenuItem.h"
-#include "TPanel.h"
-#include "TPopupMenu.h"
-#include "TQuery.h"
-#include "TSpeedButton.h"
-#include "TToolBar.h"
-#include "Variant.h"
 
 #include <vector>
 
-class TF_PesquisaGlobal : public TForm {
+class TF_PesquisaGlobal : public TF_PesquisaGrade {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(TComponentOwner* owner);
 
-    vdb::TQuery* Query;
-    vdb::TDataSource* DataSource1;
-    TDBGrid* DBGrid1;
-    TPanel* Panel_ToolBar;
-    TToolBar* ToolBar1;
-    TSpeedButton* B_OK;
-    TSpeedButton* B_Cancela;
     TPanel* Panel1;
     TLabel* Label1;
     TRadioButton* RadioButton1;
@@ -42,11 +24,6 @@ public:
     TRadioButton* RadioButton3;
     TEdit* Word_Search;
     TSpeedButton* B_Pesquisa;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* N1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
     TPopupMenu* PopupMenu2;
     TMenuItem* Pesquisar2;
 
@@ -63,16 +40,13 @@ public:
     // is no such column or no row was confirmed yet.
     vdb::Variant GetResults(int index) const;
 
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
     void DBGrid1TitleClick(TColumn* Column);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
     void Pesquisar2Click(QObject* Sender);
     void B_PesquisaClick(QObject* Sender);
     void FormShow(QObject* Sender);
+
+protected:
+    TSpeedButton* SearchButton() const override { return B_Pesquisa; }
 
 private:
     void setSearchParameter();

@@ -25,9 +25,11 @@ QString asciiCase(const QString& text, char16_t from, char16_t to, int shift)
     return result;
 }
 
-TSpeedButton* toolButton(TToolBar* bar, const QString& name, const QString& caption)
+} // namespace
+
+TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* button = new TSpeedButton(bar, name);
+    auto* button = new TSpeedButton(parent, name);
     button->setFixedSize(70, 26);
     button->SetCaption(caption);
     button->SetFlat(true);
@@ -38,7 +40,7 @@ TSpeedButton* toolButton(TToolBar* bar, const QString& name, const QString& capt
     return button;
 }
 
-TMenuItem* menuItem(TPopupMenu* menu, const QString& name, const QString& caption, QKeyCombination key = {})
+TMenuItem* SearchMenuItem(TPopupMenu* menu, const QString& name, const QString& caption, QKeyCombination key)
 {
     auto* item = new TMenuItem(menu, name);
     item->SetCaption(caption);
@@ -46,6 +48,8 @@ TMenuItem* menuItem(TPopupMenu* menu, const QString& name, const QString& captio
         item->SetShortCut(QKeySequence(key));
     return item;
 }
+
+namespace {
 
 TRadioButton* radio(QWidget* parent, const QString& name, const QString& caption, int top)
 {
@@ -124,7 +128,7 @@ int CountRowsUpToTwo(vdb::TDataSet& dataSet)
     return count;
 }
 
-TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes) : TForm(owner)
+TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TForm(owner)
 {
     SetCaption(QStringLiteral("Pesquisa "));
     SetBorderStyle(bsSingle);
@@ -137,6 +141,15 @@ TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStri
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);
 
+    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->SetAlign(alClient);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetDataSource(DataSource1);
+    QFont boldTitles = DBGrid1->horizontalHeader()->font();
+    boldTitles.setBold(true);
+    DBGrid1->horizontalHeader()->setFont(boldTitles);
+    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
+
     Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->SetBevelOuter(bvNone);
     Panel_ToolBar->SetColor(Qt::white);
@@ -147,11 +160,56 @@ TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStri
     ToolBar1->SetButtonHeight(26);
     ToolBar1->SetColor(Qt::white);
     ToolBar1->setGeometry(2, 4, 400, 26);
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK = SearchDialogButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_OK->OnClick = [this](QObject* sender) { B_OKClick(sender); };
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Cancela = SearchDialogButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     B_Cancela->OnClick = [this](QObject* sender) { B_CancelaClick(sender); };
 
+    PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
+    Pesquisar1 = SearchMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QString(), Qt::Key_F3);
+    Pesquisar1->OnClick = [this](QObject* sender) { Pesquisar1Click(sender); };
+    N1 = SearchMenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
+    OK1 = SearchMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return);
+    OK1->OnClick = [this](QObject* sender) { OK1Click(sender); };
+    Cancela1 = SearchMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
+    Cancela1->OnClick = [this](QObject* sender) { Cancela1Click(sender); };
+    ::SetPopupMenu(DBGrid1, PopupMenu1);
+    SetPopupMenu(PopupMenu1);
+}
+
+void TF_PesquisaGrade::B_OKClick(QObject* /*Sender*/)
+{
+    SetModalResult(mrOk);
+}
+
+void TF_PesquisaGrade::B_CancelaClick(QObject* /*Sender*/)
+{
+    SetModalResult(mrCancel);
+}
+
+void TF_PesquisaGrade::DBGrid1DblClick(QObject* /*Sender*/)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaGrade::OK1Click(QObject* /*Sender*/)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaGrade::Cancela1Click(QObject* /*Sender*/)
+{
+    B_Cancela->Click();
+}
+
+void TF_PesquisaGrade::Pesquisar1Click(QObject* /*Sender*/)
+{
+    SearchButton()->Click();
+}
+
+TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes)
+    : TF_PesquisaGrade(owner)
+{
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->setFixedHeight(66);
@@ -171,45 +229,11 @@ TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStri
     RadioMinuscula = radio(caseModes, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"), 19);
     RadioIdentico = radio(caseModes, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"), 38);
 
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetAlign(alClient);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(DataSource1);
-    QFont boldTitles = DBGrid1->horizontalHeader()->font();
-    boldTitles.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(boldTitles);
-    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
     DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(column); };
 
-    PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QString(), Qt::Key_F3);
-    Pesquisar1->OnClick = [this](QObject* sender) { Pesquisar1Click(sender); };
-    N1 = menuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), Qt::Key_Return);
-    OK1->OnClick = [this](QObject* sender) { OK1Click(sender); };
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
-    Cancela1->OnClick = [this](QObject* sender) { Cancela1Click(sender); };
-    ::SetPopupMenu(DBGrid1, PopupMenu1);
-    SetPopupMenu(PopupMenu1);
-
     PopupMenu2 = new TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QString(), Qt::Key_Return);
+    Localizar1 = SearchMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QString(), Qt::Key_Return);
     Localizar1->OnClick = [this](QObject* sender) { Localizar1Click(sender); };
-}
-
-void TF_PesquisaGlobalBase::B_OKClick(QObject* /*Sender*/)
-{
-    SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobalBase::B_CancelaClick(QObject* /*Sender*/)
-{
-    SetModalResult(mrCancel);
-}
-
-void TF_PesquisaGlobalBase::DBGrid1DblClick(QObject* /*Sender*/)
-{
-    B_OK->Click();
 }
 
 void TF_PesquisaGlobalBase::DBGrid1TitleClick(TColumn* Column)
@@ -219,21 +243,6 @@ void TF_PesquisaGlobalBase::DBGrid1TitleClick(TColumn* Column)
     ReplaceOrder(lines, OrderByLine(Column->FieldName()));
     Query->SetSQL(lines);
     Query->Open();
-}
-
-void TF_PesquisaGlobalBase::OK1Click(QObject* /*Sender*/)
-{
-    B_OK->Click();
-}
-
-void TF_PesquisaGlobalBase::Cancela1Click(QObject* /*Sender*/)
-{
-    B_Cancela->Click();
-}
-
-void TF_PesquisaGlobalBase::Pesquisar1Click(QObject* /*Sender*/)
-{
-    SearchButton()->Click();
 }
 
 void TF_PesquisaGlobalBase::Localizar1Click(QObject* /*Sender*/)

@@ -17,11 +17,22 @@
 #include "TPanel.h"
 #include "TPopupMenu.h"
 #include "TQuery.h"
+#include "TScreen.h"
 #include "TSpeedButton.h"
 #include "TToolBar.h"
 #include "Variant.h"
 
 #include <QStringList>
+
+// Shows `shape` as the screen cursor while it lives; the default cursor
+// comes back when it goes, also when the work in between fails.
+class TScreenCursor {
+public:
+    explicit TScreenCursor(TCursor shape = crHourGlass) { Screen().SetCursor(shape); }
+    ~TScreenCursor() { Screen().SetCursor(crDefault); }
+    TScreenCursor(const TScreenCursor&) = delete;
+    TScreenCursor& operator=(const TScreenCursor&) = delete;
+};
 
 // pgSingle: the dialog only lists the rows; pgWordSearch: the search panel
 // is shown as well.
@@ -57,12 +68,14 @@ TCaseMode CheckedCaseMode(const TRadioButton* maiusculas, const TRadioButton* mi
 // returns 0, 1 or 2. With two, the first row is current again.
 int CountRowsUpToTwo(vdb::TDataSet& dataSet);
 
-// The dialog with a plain data grid, a white tool bar with "&OK" and
-// "&Cancela", and the search panel. The caption is "Pesquisa ".
-class TF_PesquisaGlobalBase : public TForm {
+// A lookup dialog with a plain data grid over its query, a white tool bar
+// with "&OK" and "&Cancela", and the context menu of the grid and the form:
+// the search command (F3), OK (Enter) and Cancela (Esc). The caption is
+// "Pesquisa ".
+class TF_PesquisaGrade : public TForm {
     Q_OBJECT
 public:
-    TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
+    explicit TF_PesquisaGrade(TComponentOwner* owner);
 
     vdb::TQuery* Query;
     vdb::TDataSource* DataSource1;
@@ -71,6 +84,40 @@ public:
     TToolBar* ToolBar1;
     TSpeedButton* B_OK;
     TSpeedButton* B_Cancela;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Pesquisar1;
+    TMenuItem* N1;
+    TMenuItem* OK1;
+    TMenuItem* Cancela1;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+
+    // The style of the current call (1: word search), as the form's Tag.
+    int Tag = 0;
+
+protected:
+    // The button that runs the search.
+    virtual TSpeedButton* SearchButton() const = 0;
+};
+
+// A flat tool button with bold navy text, as the dialogs' buttons are.
+TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QString& caption);
+// A context-menu command with its caption and shortcut (none when empty).
+TMenuItem* SearchMenuItem(TPopupMenu* menu, const QString& name, const QString& caption,
+                          QKeyCombination key = {});
+
+// The grid dialog with the search panel of the 5-series: the column list,
+// the match modes, the search box and the case modes.
+class TF_PesquisaGlobalBase : public TF_PesquisaGrade {
+    Q_OBJECT
+public:
+    TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
+
     TPanel* Panel1;
     TComboBox* ComboBox1;
     TComboBox* ComboBox2;
@@ -78,31 +125,17 @@ public:
     TRadioButton* RadioMaiuscula;
     TRadioButton* RadioMinuscula;
     TRadioButton* RadioIdentico;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* N1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
     TPopupMenu* PopupMenu2;
     TMenuItem* Localizar1;
 
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
     // Re-sorts ascending by the clicked column; the search condition stays.
     void DBGrid1TitleClick(TColumn* Column);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
     // Clicks the search button, then moves the focus to the grid.
     void Localizar1Click(QObject* Sender);
 
     QString Predicado(const QString& operador, const QString& valor) const;
 
 protected:
-    // The button that runs the search (B_Localiza or B_Pesquisa).
-    virtual TSpeedButton* SearchButton() const = 0;
-
     // Closes the query and sets the wrapped statement: the caller's SELECT
     // as a subquery, the WHERE and ORDER BY markers, and the initial order
     // when one is named.

@@ -58,9 +58,6 @@ public:
     void SetBorderIcons(unsigned icons);
     void SetColor(const QColor& color);
 
-    // A number the form's code may use as it likes.
-    int Tag = 0;
-
     // --- keys ---------------------------------------------------------------
     bool KeyPreview = false;
     TPopupMenu* PopupMenu() const;

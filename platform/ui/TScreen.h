@@ -27,13 +27,3 @@ private:
 };
 
 TScreen& Screen();
-
-// Shows `shape` as the screen cursor while it lives; the default cursor
-// comes back when it goes, also when the work in between fails.
-class TScreenCursor {
-public:
-    explicit TScreenCursor(TCursor shape = crHourGlass) { Screen().SetCursor(shape); }
-    ~TScreenCursor() { Screen().SetCursor(crDefault); }
-    TScreenCursor(const TScreenCursor&) = delete;
-    TScreenCursor& operator=(const TScreenCursor&) = delete;
-};

@@ -52,15 +52,6 @@ protected:
     {
         driveDialog(dialog(), dialog()->Query, std::move(act), seen, closing);
     }
-
-    void clickTitle(const QString& fieldName)
-    {
-        TColumn* column = dialog()->DBGrid1->ColumnByFieldName(fieldName);
-        ASSERT_NE(column, nullptr) << fieldName.toStdString();
-        QHeaderView* header = dialog()->DBGrid1->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column->Index()) + 4, header->height() / 2));
-    }
 };
 
 // --- the search ------------------------------------------------------------------------------
@@ -315,6 +306,7 @@ struct RowidCase {
     const char* name;
     int defaultField;
     QString selected;
+    int errorsShown;   // a search without a column names an empty column and fails
 };
 
 class Rowid5 : public PesquisaGlobal5Test, public ::testing::WithParamInterface<RowidCase> {};
@@ -326,27 +318,40 @@ TEST_P(Rowid5, IsNeitherShownNorOfferedAndDefaultFieldCountsIt)
     DialogSeen seen;
     QStringList entries;
     QString selected;
-    std::vector<bool> rowidColumnsShown;
+    const auto rowidColumnsShown = [this] {
+        std::vector<bool> shown;
+        for (int i = 0; i < dialog()->DBGrid1->ColumnCount(); ++i)
+            if (dialog()->DBGrid1->Columns(i)->FieldName().toUpper() == QStringLiteral("ROWID"))
+                shown.push_back(!dialog()->DBGrid1->isColumnHidden(i));
+        return shown;
+    };
+    std::vector<bool> atOpen;
+    std::vector<bool> afterSearch;
+    MessageResponder responder;
+    ErrorDialogSeen error;
     drive([&] {
         entries = dialog()->ComboBox1->ItemsList();
         selected = dialog()->ComboBox1->Text();
+        atOpen = rowidColumnsShown();
         typeInto(dialog()->Word_Search, QStringLiteral("BOI"));
         press(dialog()->Word_Search, Qt::Key_F3);
-        for (int i = 0; i < dialog()->DBGrid1->ColumnCount(); ++i)
-            if (dialog()->DBGrid1->Columns(i)->FieldName().toUpper() == QStringLiteral("ROWID"))
-                rowidColumnsShown.push_back(!dialog()->DBGrid1->isColumnHidden(i));
+        afterSearch = rowidColumnsShown();
     }, seen);
+    if (GetParam().errorsShown > 0) readModalErrorDialog(error);
 
     dialog()->Open(sql, 2, GetParam().defaultField, Contendo, pgWordSearch, QString());
 
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Sequencial"), QStringLiteral("Descrição")}));
     EXPECT_EQ(selected, GetParam().selected);
-    EXPECT_EQ(rowidColumnsShown, std::vector<bool>{false}) << "hidden again after the search reopened the query";
+    EXPECT_EQ(error.times, GetParam().errorsShown);
+    EXPECT_EQ(atOpen, std::vector<bool>{false});
+    if (GetParam().errorsShown == 0)
+        EXPECT_EQ(afterSearch, std::vector<bool>{false}) << "hidden again when the search reopened the query";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rowid5,
-                         ::testing::Values(RowidCase{"DefaultFieldOnRowidSelectsNone", 1, QString()},
-                                           RowidCase{"DefaultFieldBehindRowidSelectsItsColumn", 3, "Descrição"}),
+                         ::testing::Values(RowidCase{"DefaultFieldOnRowidSelectsNone", 1, QString(), 1},
+                                           RowidCase{"DefaultFieldBehindRowidSelectsItsColumn", 3, "Descrição", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- title clicks ----------------------------------------------------------------------------------
@@ -359,7 +364,7 @@ TEST_F(PesquisaGlobal5Test, TitleClickKeepsTheSearchAndSearchKeepsTheOrder)
     drive([&] {
         typeInto(dialog()->Word_Search, QStringLiteral("boi"));
         press(dialog()->Word_Search, Qt::Key_Return);
-        clickTitle(QStringLiteral("Descrição"));
+        clickTitle(dialog()->DBGrid1, QStringLiteral("Descrição"));
         afterClick = firstColumn(*dialog()->Query);
         typeInto(dialog()->Word_Search, QStringLiteral("traseiro"));
         press(dialog()->Word_Search, Qt::Key_Return);
@@ -383,9 +388,9 @@ TEST_F(PesquisaGlobal5Test, TheFirstTitleClickReplacesTheInitialOrderAndStaysAsc
     std::vector<int> twice;
     drive([&] {
         initial = firstColumn(*dialog()->Query);
-        clickTitle(QStringLiteral("Sequencial"));
+        clickTitle(dialog()->DBGrid1, QStringLiteral("Sequencial"));
         once = firstColumn(*dialog()->Query);
-        clickTitle(QStringLiteral("Sequencial"));
+        clickTitle(dialog()->DBGrid1, QStringLiteral("Sequencial"));
         twice = firstColumn(*dialog()->Query);
     }, seen);
 

@@ -32,15 +32,6 @@ protected:
     {
         driveDialog(dialog(), dialog()->Query, std::move(act), seen, closing);
     }
-
-    void clickTitle(const QString& fieldName)
-    {
-        TColumn* column = dialog()->DBGrid1->ColumnByFieldName(fieldName);
-        ASSERT_NE(column, nullptr) << fieldName.toStdString();
-        QHeaderView* header = dialog()->DBGrid1->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column->Index()) + 4, header->height() / 2));
-    }
 };
 
 struct ModeCase {
@@ -111,7 +102,7 @@ TEST_F(PesquisaGlobalTest, TitleClicksAlternateTheOrderAndKeepTheParameter)
         typeInto(dialog()->Word_Search, QStringLiteral("boi"));
         press(dialog()->Word_Search, Qt::Key_Return);
         for (int click = 0; click < 3; ++click) {
-            clickTitle(QStringLiteral("DESCRICAO"));
+            clickTitle(dialog()->DBGrid1, QStringLiteral("DESCRICAO"));
             orders.push_back(firstColumn(*dialog()->Query));
         }
         statement = dialog()->Query->SQL();
@@ -132,7 +123,7 @@ TEST_F(PesquisaGlobalTest, AFailingTitleClickSaysErroNoFiltroAndRunsThePreviousS
     const QString sql = QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.DESCRICAO NOWHERE_X FROM VORTA_VEN.PRODUTO P");
     MessageResponder responder;
     DialogSeen seen;
-    drive([&] { clickTitle(QStringLiteral("NOWHERE_X")); }, seen);
+    drive([&] { clickTitle(dialog()->DBGrid1, QStringLiteral("NOWHERE_X")); }, seen);
 
     open(sql, false);
 

@@ -3,6 +3,7 @@
 #include "QuerySupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -38,7 +39,18 @@ void typeInto(QWidget* edit, const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(edit)) line->clear();
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    // Key by key, accented letters included (they have no plain key code).
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+void clickTitle(TDBGrid* grid, const QString& fieldName)
+{
+    TColumn* column = grid->ColumnByFieldName(fieldName);
+    ASSERT_NE(column, nullptr) << fieldName.toStdString();
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column->Index()) + 4, header->height() / 2));
 }
 
 void press(QWidget* widget, Qt::Key key)

@@ -7,6 +7,7 @@
 #include "ModuleTestSupport.h"
 #include "QuerySupport.h"
 
+#include "TDBGrid.h"
 #include "TForm.h"
 #include "TQuery.h"
 #include "Variant.h"
@@ -38,6 +39,9 @@ void driveDialog(TForm* dialog, vdb::TQuery* query, std::function<void()> act, D
 
 // Types `text` into an edit box (replacing what it holds) the way a user does.
 void typeInto(QWidget* edit, const QString& text);
+
+// Clicks the title of the grid's column that shows `fieldName`.
+void clickTitle(TDBGrid* grid, const QString& fieldName);
 
 // Presses a key in the widget.
 void press(QWidget* widget, Qt::Key key);
