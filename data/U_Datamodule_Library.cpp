@@ -59,7 +59,7 @@ TDataModule_Library::TDataModule_Library(TComponentOwner* owner) : TDataModule(o
 
     Database1 = new vdb::TDatabase(this);
     Database1->setObjectName(QStringLiteral("Database1"));
-    Database1->SetDatabaseName(QStringLiteral("Data_Base"));
+    Database1->SetDatabaseName(DataBaseAlias);
     Database1->DriverName = QStringLiteral("ORACLE");
     Database1->LoginPrompt = false;
     Database1->Params = designTimeParams();

@@ -10,6 +10,10 @@
 #include "TcxStyleRepository.h"
 #include "TsiLangDispatcher.h"
 
+// The alias of Database1: every query of the module finds the one shared
+// connection by it.
+inline constexpr QLatin1StringView DataBaseAlias{"Data_Base"};
+
 class TDataModule_Library : public TDataModule {
     Q_OBJECT
 public:

@@ -9,6 +9,9 @@
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
 #include "errors/U_Erro.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "mixcorte/U_MixCorte.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,7 +37,18 @@ char* qtArgv[] = {qtProgramName, nullptr};
 // The module-wide variables, in creation order.
 auto moduleObjects()
 {
-    return std::tie(F_Erro, DataModule_Library);
+    return std::tie(F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_Erro, DataModule_Library);
+}
+
+// Creates each object, owned by the application object, in creation order.
+// What an earlier, failed start-up made already stays.
+void createModuleObjects()
+{
+    const auto create = [](auto*& variable) {
+        using Object = std::remove_pointer_t<std::remove_reference_t<decltype(variable)>>;
+        if (!variable) variable = CreateForm<Object>(&Application());
+    };
+    std::apply([&](auto*&... variables) { (create(variables), ...); }, moduleObjects());
 }
 
 bool isModuleObject(const QObject* object)
@@ -154,9 +169,7 @@ namespace mixcorte {
 void StartUp()
 {
     TdxUnitsLoader::Instance().Initialize();
-    // What an earlier, failed start-up made already stays.
-    if (!F_Erro) F_Erro = CreateForm<TF_Erro>(&Application());
-    if (!DataModule_Library) DataModule_Library = CreateForm<TDataModule_Library>(&Application());
+    createModuleObjects();
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     DataModule_Library->Database1->Format = ModuleFormatSettings();
     startedUp = true;

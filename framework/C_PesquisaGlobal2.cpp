@@ -1,0 +1,65 @@
+#include "C_PesquisaGlobal2.h"
+
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+
+QStringList MatchModes2()
+{
+    QStringList modes = MatchModes5();
+    modes.move(modes.indexOf(QStringLiteral("Contendo")), 0);
+    return modes;
+}
+
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponentOwner* owner) : TF_PesquisaGlobalBase(owner, MatchModes2())
+{
+    setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+    SetClientSize(705, 440);
+    SetPosition(poScreenCenter);
+
+    B_Pesquisa = new TSpeedButton(Panel1, QStringLiteral("B_Pesquisa"));
+    B_Pesquisa->setGeometry(420, 34, 90, 26);
+    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
+    B_Pesquisa->setFont(B_OK->font());
+    B_Pesquisa->setStyleSheet(B_OK->styleSheet());
+    B_Pesquisa->OnClick = [this](QObject* sender) { B_PesquisaClick(sender); };
+
+    Pesquisar1->SetCaption(QStringLiteral("&Pesquisar"));
+    Localizar1->SetCaption(QStringLiteral("&Localizar"));
+    ::SetPopupMenu(Panel1, PopupMenu2);
+
+    Word_Search->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        Word_SearchKeyDown(sender, key, shift);
+    };
+    DBGrid1->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        DBGrid1KeyDown(sender, key, shift);
+    };
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+}
+
+vdb::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                      pgStyle Style)
+{
+    SetStatement(SQL, QString());
+    Query->Open();
+    PrepareSearchPanel(Style, DefaultField, DefaultOperator, false);
+    return ShowAndRead(ResultField);
+}
+
+void TF_PesquisaGlobal2::B_PesquisaClick(QObject* /*Sender*/)
+{
+    RunSearch();
+}
+
+void TF_PesquisaGlobal2::Word_SearchKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (Key == Qt::Key_Return) B_Pesquisa->Click();
+}
+
+void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (Key == Qt::Key_Return) B_OK->Click();
+}
+
+void TF_PesquisaGlobal2::FormShow(QObject* /*Sender*/)
+{
+    if (!Panel1->isHidden() && Word_Search->isEnabled()) SetActiveControl(Word_Search);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// What the search dialogs of the 5-series share: the search condition made
+// from the search panel (column, match mode, case mode, typed value), the
+// one-hit count, and the form that the two dialogs with a plain data grid
+// stand on (TF_PesquisaGlobal5, TF_PesquisaGlobal2).
+
+#include "StatementLayout.h"
+
+#include "TCheckBox.h"
+#include "TComboBox.h"
+#include "TDBGrid.h"
+#include "TDataSource.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TMenuItem.h"
+#include "TPanel.h"
+#include "TPopupMenu.h"
+#include "TQuery.h"
+#include "TScreen.h"
+#include "TSpeedButton.h"
+#include "TToolBar.h"
+#include "Variant.h"
+
+#include <QStringList>
+
+// Shows `shape` as the screen cursor while it lives; the default cursor
+// comes back when it goes, also when the work in between fails.
+class TScreenCursor {
+public:
+    explicit TScreenCursor(TCursor shape = crHourGlass) { Screen().SetCursor(shape); }
+    ~TScreenCursor() { Screen().SetCursor(crDefault); }
+    TScreenCursor(const TScreenCursor&) = delete;
+    TScreenCursor& operator=(const TScreenCursor&) = delete;
+};
+
+// pgSingle: the dialog only lists the rows; pgWordSearch: the search panel
+// is shown as well.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+// How the search column and the typed value are compared.
+enum class TCaseMode { Maiusculas, Minusculas, Identico };
+
+// The match modes in the order the 5-series lists them.
+QStringList MatchModes5();
+
+// The comparison for a match mode and a value: the keyword, a blank, the
+// trimmed value as a string literal (quotes doubled), a blank. "Contendo",
+// "Iniciado" and "Finalizado" give LIKE with the percent signs around, after
+// or before the value; any other text is the operator itself.
+QString PredicadoPesquisa(const QString& operador, const QString& valor);
+
+// The column as the case mode compares it: Upper("col"), Lower("col") or
+// "col".
+QString CaseExpression(TCaseMode mode, const QString& column);
+// The typed value as the case mode compares it: only the letters a to z
+// (A to Z) change case; accented letters stay as typed.
+QString CaseValue(TCaseMode mode, const QString& typed);
+
+// "WHERE " + the column expression + " " + the comparison.
+QString SearchConditionLine(const QString& column, TCaseMode mode, const QString& operador, const QString& typed);
+
+// The case mode that the three radio buttons select (exact when neither of
+// the first two is checked).
+TCaseMode CheckedCaseMode(const TRadioButton* maiusculas, const TRadioButton* minusculas);
+
+// Goes through the rows from the first, counting them, and stops at two:
+// returns 0, 1 or 2. With two, the first row is current again.
+int CountRowsUpToTwo(vdb::TDataSet& dataSet);
+
+// A lookup dialog with a plain data grid over its query, a white tool bar
+// with "&OK" and "&Cancela", and the context menu of the grid and the form:
+// the search command (F3), OK (Enter) and Cancela (Esc). The caption is
+// "Pesquisa ".
+class TF_PesquisaGrade : public TForm {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGrade(TComponentOwner* owner);
+
+    vdb::TQuery* Query;
+    vdb::TDataSource* DataSource1;
+    TDBGrid* DBGrid1;
+    TPanel* Panel_ToolBar;
+    TToolBar* ToolBar1;
+    TSpeedButton* B_OK;
+    TSpeedButton* B_Cancela;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Pesquisar1;
+    TMenuItem* N1;
+    TMenuItem* OK1;
+    TMenuItem* Cancela1;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+
+    // The style of the current call (1: word search), as the form's Tag.
+    int Tag = 0;
+
+protected:
+    // The button that runs the search.
+    virtual TSpeedButton* SearchButton() const = 0;
+};
+
+// A flat tool button with bold navy text, as the dialogs' buttons are.
+TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QString& caption);
+// A context-menu command with its caption and shortcut (none when empty).
+TMenuItem* SearchMenuItem(TPopupMenu* menu, const QString& name, const QString& caption,
+                          QKeyCombination key = {});
+
+// The grid dialog with the search panel of the 5-series: the column list,
+// the match modes, the search box and the case modes.
+class TF_PesquisaGlobalBase : public TF_PesquisaGrade {
+    Q_OBJECT
+public:
+    TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
+
+    TPanel* Panel1;
+    TComboBox* ComboBox1;
+    TComboBox* ComboBox2;
+    TEdit* Word_Search;
+    TRadioButton* RadioMaiuscula;
+    TRadioButton* RadioMinuscula;
+    TRadioButton* RadioIdentico;
+    TPopupMenu* PopupMenu2;
+    TMenuItem* Localizar1;
+
+    // Re-sorts ascending by the clicked column; the search condition stays.
+    void DBGrid1TitleClick(TColumn* Column);
+    // Clicks the search button, then moves the focus to the grid.
+    void Localizar1Click(QObject* Sender);
+
+    QString Predicado(const QString& operador, const QString& valor) const;
+
+protected:
+    // Closes the query and sets the wrapped statement: the caller's SELECT
+    // as a subquery, the WHERE and ORDER BY markers, and the initial order
+    // when one is named.
+    void SetStatement(const QString& sql, const QString& orderField);
+    // Word-search style: shows the search panel and the search command;
+    // fills the column list with the query's fields and selects the
+    // preselected column and match mode. `hideRowid` takes a ROWID entry
+    // out of the column list. Single style hides them and keeps the lists.
+    void PrepareSearchPanel(pgStyle Style, int DefaultField, int DefaultOperator, bool hideRowid);
+    // Shows the dialog and returns the field at `ResultField` (1-based) of
+    // the current row on OK, Null otherwise; then closes the query.
+    vdb::Variant ShowAndRead(int ResultField);
+    // The search: the condition from the search panel put in place of the
+    // previous one, and the query reopened (the order stays).
+    void RunSearch();
+};
