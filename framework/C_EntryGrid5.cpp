@@ -1,6 +1,7 @@
 #include "C_EntryGrid5.h"
 
 #include "C_Form5.h"
+#include "U_Listagem5.h"
 #include "FormParts.h"
 #include "MessageDlg.h"
 #include "TApplication.h"
@@ -268,7 +269,16 @@ void TF_EntryGrid5::B_PrintClick(QObject* /*Sender*/)
 {
     if (!Grid && !cxGridTV && !cxGridBandTV)
         return;
-    MessageDlg(QStringLiteral("A listagem ainda não está disponível nesta versão."), mtInformation, mbOK);
+    auto* listagem = new TF_Listagem5(&Application());
+    const auto freeReport = qScopeGuard([listagem] { delete listagem; });
+    if (Grid)
+        listagem->CriaRelatorio(Grid);
+    else if (cxGridTV)
+        listagem->CriaRelatorio(cxGridTV);
+    else
+        listagem->CriaRelatorio(cxGridBandTV);
+    listagem->QRLabel1->Caption = siLang_F_EntryGrid5->GetTextOrDefault(QStringLiteral("IDS_0")) + Caption();
+    listagem->Preview();
 }
 
 void TF_EntryGrid5::B_SairClick(QObject* /*Sender*/)

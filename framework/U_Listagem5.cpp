@@ -1,6 +1,8 @@
 #include "U_Listagem5.h"
 
 #include "TDBGrid.h"
+#include "TcxGridBandedTableView.h"
+#include "TcxGridTableView.h"
 #include "TDataSet.h"
 #include "TDataSource.h"
 #include "TField.h"
@@ -52,6 +54,33 @@ void TF_Listagem5::CriaRelatorio(TDBGrid* Grid)
         if (!field) continue;
         AdicionaColuna({field, column->TitleCaption(), column->Width()},
                        field->DataType() == vdb::TFieldType::ftFloat);
+    }
+}
+
+void TF_Listagem5::CriaRelatorio(TcxGridDBTableView* cxGridTV)
+{
+    AdicionaColunasDaVisao(cxGridTV, false);
+}
+
+void TF_Listagem5::CriaRelatorio(TcxGridDBBandedTableView* cxGridBDTV)
+{
+    AdicionaColunasDaVisao(cxGridBDTV, true);
+}
+
+// The grid views right-justify texts and dates as well as numbers.
+void TF_Listagem5::AdicionaColunasDaVisao(TcxGridTableView* view, bool somenteVisiveis)
+{
+    DataSet = dataSetOf(view->DataController().DataSource());
+    if (!DataSet) return;
+    for (int index = 0; index < view->ColumnCount(); ++index) {
+        const TcxGridColumn* column = view->Columns(index);
+        if (somenteVisiveis && !column->Visible()) continue;
+        vdb::TField* field = column->Field();
+        if (!field) continue;
+        const vdb::TFieldType type = field->DataType();
+        AdicionaColuna({field, column->Caption(), column->Width()},
+                       type == vdb::TFieldType::ftFloat || type == vdb::TFieldType::ftString
+                           || type == vdb::TFieldType::ftDateTime);
     }
 }
 

@@ -9,6 +9,9 @@
 #include "U_Relatorio_Default5.h"
 
 class TDBGrid;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
+class TcxGridTableView;
 namespace vdb {
 class TField;
 }
@@ -24,6 +27,11 @@ public:
     // Builds the columns from a plain data grid: every column, number
     // columns right-justified. A grid without a data set adds nothing.
     void CriaRelatorio(TDBGrid* Grid);
+    // Builds the columns from a grid table view: every column; number,
+    // text and date columns right-justified.
+    void CriaRelatorio(TcxGridDBTableView* cxGridTV);
+    // The same from a banded table view, leaving out its hidden columns.
+    void CriaRelatorio(TcxGridDBBandedTableView* cxGridBDTV);
 
 private:
     struct Coluna {
@@ -32,5 +40,6 @@ private:
         int width;
     };
     void AdicionaColuna(const Coluna& coluna, bool alinharDireita);
+    void AdicionaColunasDaVisao(TcxGridTableView* view, bool somenteVisiveis);
     void ViraPaisagem();
 };

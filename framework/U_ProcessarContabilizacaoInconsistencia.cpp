@@ -1,5 +1,6 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "FormParts.h"
 #include "data/U_VORTA.h"
 
 #include "TModuleFormat.h"
@@ -50,9 +51,11 @@ struct DetailField {
 };
 
 struct GridColumnSpec {
+    TcxGridDBColumn* TF_ProcessarContabilizacaoInconsistencia::*member;
+    const char* name;
     const char* caption;
     const char* field;
-    int width;   // 0: the rest of the grid
+    int width;   // 0: the rest of the view
 };
 
 } // namespace
@@ -92,34 +95,49 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
 {
     ToolButton1 = new TToolButton(ToolBar1, QStringLiteral("ToolButton1"), tbsSeparator, 8);
-    B_Imprime = new TSpeedButton(ToolBar1, QStringLiteral("B_Imprime"));
-    B_Imprime->resize(65, 26);
-    B_Imprime->SetCaption(QStringLiteral("&Imprime"));
-    B_Imprime->SetHint(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->SetShowHint(true);
-    B_Imprime->SetFlat(true);
-    QFont bold = B_Imprime->font();
-    bold.setBold(true);
-    B_Imprime->setFont(bold);
-    B_Imprime->setStyleSheet(QStringLiteral("color: navy"));
-    B_Imprime->SetLayout(blGlyphTop);
+    B_Imprime = ToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), true);
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
 
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetAlign(alClient);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->SetDataSource(DS_Inconsistencia);
-    const GridColumnSpec columns[] = {{"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},
-                                      {"Chave", "CHAVE", 69},           {"Espécie", "ESPECIE", 126},
-                                      {"Documento", "DOCUMENTO", 146},  {"Descrição", "DESCRICAO", 0}};
+    cxGrid1 = new TcxGrid(this, QStringLiteral("cxGrid1"));
+    cxGrid1->SetAlign(alClient);
+    cxGrid1DBTableView1 = new TcxGridDBTableView(cxGrid1, QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->DataController().SetDataSource(DS_Inconsistencia);
+    cxGrid1DBTableView1->OptionsView.Footer = true;
+    cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+    cxGrid1DBTableView1->OptionsData.Editing = false;
+    cxGrid1DBTableView1->OptionsData.Inserting = false;
+    cxGrid1DBTableView1->OptionsData.Deleting = false;
+
+    const GridColumnSpec columns[] = {
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1CODIGO_EMPRESA,
+         "cxGrid1DBTableView1CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA", 76},
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1DATA, "cxGrid1DBTableView1DATA", "Data",
+         "DATA", 74},
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1CHAVE, "cxGrid1DBTableView1CHAVE", "Chave",
+         "CHAVE", 69},
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1ESPECIE, "cxGrid1DBTableView1ESPECIE",
+         "Espécie", "ESPECIE", 126},
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1DOCUMENTO, "cxGrid1DBTableView1DOCUMENTO",
+         "Documento", "DOCUMENTO", 146},
+        {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1DESCRICAO, "cxGrid1DBTableView1DESCRICAO",
+         "Descrição", "DESCRICAO", 0},
+    };
     int used = 0;
     for (const GridColumnSpec& spec : columns) {
-        TColumn* column = DBGrid1->AddColumn(QString::fromLatin1(spec.field));
-        column->SetTitleCaption(QString::fromUtf8(spec.caption));
+        TcxGridDBColumn* column = cxGrid1DBTableView1->CreateColumn(QString::fromLatin1(spec.name));
+        column->SetCaption(QString::fromUtf8(spec.caption));
+        column->SetFieldName(QString::fromLatin1(spec.field));
+        column->SetHeaderAlignmentHorz(taCenter);
         column->SetWidth(spec.width > 0 ? spec.width : std::max(100, 885 - 20 - used));
         used += spec.width;
+        this->*spec.member = column;
     }
+    cxGrid1DBTableView1->DataController().FooterSummaryItems.push_back(
+        {cxGrid1DBTableView1CODIGO_EMPRESA, skCount, QStringLiteral("Total:,0")});
+
+    cxGrid1Level1 = cxGrid1->CreateLevel(QStringLiteral("cxGrid1Level1"));
+    cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::buildReport()

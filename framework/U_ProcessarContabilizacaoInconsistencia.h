@@ -10,7 +10,8 @@
 #include "TQuery.h"
 #include "TQuickRep.h"
 #include "TToolButton.h"
-#include "TDBGrid.h"
+#include "TcxGrid.h"
+#include "TcxGridTableView.h"
 
 #include <QString>
 
@@ -29,8 +30,15 @@ public:
 
     TToolButton* ToolButton1;
     TSpeedButton* B_Imprime;
-    // The list of inconsistencies, read-only.
-    TDBGrid* DBGrid1;
+    TcxGrid* cxGrid1;
+    TcxGridDBTableView* cxGrid1DBTableView1;
+    TcxGridDBColumn* cxGrid1DBTableView1CODIGO_EMPRESA;
+    TcxGridDBColumn* cxGrid1DBTableView1DATA;
+    TcxGridDBColumn* cxGrid1DBTableView1CHAVE;
+    TcxGridDBColumn* cxGrid1DBTableView1ESPECIE;
+    TcxGridDBColumn* cxGrid1DBTableView1DOCUMENTO;
+    TcxGridDBColumn* cxGrid1DBTableView1DESCRICAO;
+    TcxGridLevel* cxGrid1Level1;
 
     // The printed report: title, company and period, column headings, one
     // block per inconsistency with its whole description, footer with the

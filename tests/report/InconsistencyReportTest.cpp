@@ -148,6 +148,8 @@ TEST_F(InconsistencyReport, AccountingFailureListsTheInconsistenciesModallyThenE
                   texts({"COMPRA", "TRANSFERÊNCIA", "VENDA"}));
         EXPECT_EQ(columnValues(*form->Q_Inconsistencia, QStringLiteral("DESCRICAO"))[1],
                   Variant(longDescription.left(250)));
+        EXPECT_EQ(form->cxGrid1DBTableView1->FooterText(form->cxGrid1DBTableView1CODIGO_EMPRESA),
+                  QStringLiteral("Total:3"));
         EXPECT_EQ(form->sEmpresaContabil, NomeEmpresa(1));
         EXPECT_EQ(form->sPeriodoContabil, today() + QStringLiteral(" a ") + today());
 

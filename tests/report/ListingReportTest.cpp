@@ -13,12 +13,15 @@
 #include "TDataSource.h"
 #include "TForm.h"
 #include "TQRPreview.h"
+#include "TcxGridBandedTableView.h"
+#include "TcxGridTableView.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,6 +178,75 @@ TEST_F(ListingReport, PlainGridRightJustifiesNumbersOnlyAndListsHiddenColumns)
         EXPECT_FALSE(label->AutoSize);
         EXPECT_EQ(text->DataField, grid->Columns(int(i))->FieldName());
         EXPECT_EQ(text->DataSet, query.get());
+    }
+}
+
+// Number, text and date columns, the text one hidden, shown by each kind of
+// grid: which are listed and how they are justified.
+TEST_F(ListingReport, JustificationAndHiddenColumnsFollowTheKindOfGrid)
+{
+    insertRows(1);
+    query->Open();
+    const std::vector<GridColumn> columns = {{"CHAVE", "Chave", 60}, {"ESPECIE", "Espécie", 120}, {"DATA", "Data", 80}};
+    const auto right = TQRAlignment::taRightJustify;
+    const auto left = TQRAlignment::taLeftJustify;
+    struct KindCase {
+        const char* name;
+        std::function<void(TF_Listagem5&)> build;
+        std::vector<QString> captions;
+        std::vector<TQRAlignment> alignments;
+    };
+    const auto addColumns = [&](auto* view) {
+        view->DataController().SetDataSource(source.get());
+        for (const GridColumn& c : columns) {
+            auto* column = view->CreateColumn();
+            column->SetFieldName(QString::fromLatin1(c.field));
+            column->SetCaption(QString::fromUtf8(c.caption));
+            column->SetWidth(c.width);
+        }
+        view->Columns(1)->SetVisible(false);
+        return view;
+    };
+    const std::vector<KindCase> cases = {
+        {"plain data grid",
+         [&](TF_Listagem5& r) {
+             for (const GridColumn& c : columns) {
+                 TColumn* column = grid->AddColumn(QString::fromLatin1(c.field));
+                 column->SetTitleCaption(QString::fromUtf8(c.caption));
+                 column->SetWidth(c.width);
+             }
+             grid->Columns(1)->SetVisible(false);
+             r.CriaRelatorio(grid);
+         },
+         {"Chave", "Espécie", "Data"},
+         {right, left, left}},
+        {"table view",
+         [&](TF_Listagem5& r) { r.CriaRelatorio(addColumns(new TcxGridDBTableView(form.get(), QStringLiteral("tv")))); },
+         {"Chave", "Espécie", "Data"},
+         {right, right, right}},
+        {"banded table view",
+         [&](TF_Listagem5& r) {
+             r.CriaRelatorio(addColumns(new TcxGridDBBandedTableView(form.get(), QStringLiteral("btv"))));
+         },
+         {"Chave", "Data"},
+         {right, right}},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        report = std::make_unique<TF_Listagem5>(nullptr);
+        c.build(*report);
+        std::vector<QString> captions;
+        std::vector<TQRAlignment> alignments;
+        for (const TQRPrintable* label : report->ColumnHeaderBand1->Printables()) {
+            captions.push_back(static_cast<const TQRLabel*>(label)->Caption);
+            alignments.push_back(label->Alignment);
+        }
+        EXPECT_EQ(captions, c.captions);
+        EXPECT_EQ(alignments, c.alignments);
+        ASSERT_EQ(report->DetailBand1->Printables().size(), c.captions.size());
+        for (size_t i = 0; i < c.alignments.size(); ++i)
+            EXPECT_EQ(report->DetailBand1->Printables()[i]->Alignment, c.alignments[i]);
+        EXPECT_EQ(report->DataSet, query.get());
     }
 }
 
