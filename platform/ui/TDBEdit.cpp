@@ -1,0 +1,137 @@
+#include "TDBEdit.h"
+
+#include "ControlEvents.h"
+#include "Guard.h"
+#include "TField.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The blank QLineEdit leaves between its frame and its text.
+constexpr int textMargin = 2;
+
+} // namespace
+
+TDBEdit::TDBEdit(QWidget* parent, const QString& name) : QLineEdit(parent)
+{
+    setObjectName(name);
+    InsertIntoParentOwner(this);
+    Connect(this, &QLineEdit::textChanged, [this] { CallEvent(OnChange, this); });
+    Connect(this, &QLineEdit::textEdited, [this] {
+        if (!showing_)
+            modified_ = true;
+    });
+}
+
+void TDBEdit::SetCursor(TCursor cursor)
+{
+    cursor_ = cursor;
+    if (cursor == crDefault)
+        unsetCursor();
+    else
+        setCursor(CursorShapeOf(cursor));
+}
+
+void TDBEdit::Clear()
+{
+    if (!BeginEdit())
+        return;
+    Field()->Clear();
+}
+
+bool TDBEdit::changesText(const QKeyEvent* event) const
+{
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    for (const QKeySequence::StandardKey editing :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
+        if (event->matches(editing))
+            return true;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event)
+{
+    DispatchControlKey(this, event, OnKeyDown, OnKeyPress, [this](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Escape && modified_) {
+            ShowField();
+            selectAll();
+            return;
+        }
+        if (!isReadOnly() && changesText(e)) {
+            bool editing = false;
+            if (!Guard(this, [&] { editing = BeginEdit(); }) || !editing)
+                return;
+        }
+        QLineEdit::keyPressEvent(e);
+    });
+}
+
+void TDBEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        FireEvent(this, OnClick);
+}
+
+void TDBEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    FireEvent(this, OnDblClick);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    FireEvent(this, OnEnter);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (Guard(this, [this] { WriteField(); }))
+        FireEvent(this, OnExit);
+}
+
+void TDBEdit::ShowField()
+{
+    showing_ = true;
+    setText(FieldText());
+    showing_ = false;
+    modified_ = false;
+}
+
+void TDBEdit::WriteField()
+{
+    if (!modified_)
+        return;
+    vdb::TField* field = Field();
+    if (!field)
+        return;
+    field->SetAsString(text());
+    modified_ = false;
+}
+
+void TDBEdit::PaintRecord(QPainter& painter, const QString& text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins()).adjusted(textMargin, 0, -textMargin, 0);
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setClipRect(area);
+    painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    painter.restore();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TDBControl.h"
+#include "TScreen.h"
+#include "UiTypes.h"
+
+#include <QLineEdit>
+
+// A single-line edit box on a field (see TDBControl). Typing puts the
+// dataset into edit state before the text changes; the typed text goes into
+// the field when the record is posted, when the dataset moves, when the
+// box loses the focus and on Enter. A read-only box or field takes no
+// typing.
+class TDBEdit : public QLineEdit, public TDBControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+public:
+    explicit TDBEdit(QWidget* parent, const QString& name = {});
+
+    QString Text() const { return text(); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+    void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
+    bool Modified() const { return modified_; }
+
+    // Empties the box as the user would, so that the field becomes null;
+    // nothing happens when the field cannot be edited.
+    void Clear();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+
+    // TDBControl
+    QWidget* Control() override { return this; }
+    void PaintRecord(QPainter& painter, const QString& text) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    // TDBControl
+    void ShowField() override;
+    void WriteField() override;
+
+private:
+    bool changesText(const QKeyEvent* event) const;
+    void typed();
+
+    TCursor cursor_ = crDefault;
+    bool modified_ = false;
+    bool showing_ = false;
+};
