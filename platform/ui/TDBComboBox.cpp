@@ -144,6 +144,10 @@ void TDBComboBox::PaintRecord(QPainter& painter, const QString& text) const
     const int shown = indexOfText(text);
     option.currentText = shown >= 0 ? itemText(shown) : QString();
     option.currentIcon = QIcon();
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
     style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, this);
+    painter.restore();
 }
