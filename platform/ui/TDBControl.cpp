@@ -7,13 +7,8 @@ TDBControl::~TDBControl() = default;
 
 void TDBControl::SetDataSource(vdb::TDataSource* source)
 {
-    if (source == DataSource())
-        return;
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    ShowField();
+    if (LinkDataSource(*this, source))
+        ShowField();
 }
 
 void TDBControl::SetDataField(const QString& fieldName)
@@ -55,6 +50,17 @@ void TDBControl::RecordChanged(vdb::TField* field)
 {
     if (!field || field == Field())
         ShowField();
+}
+
+bool LinkDataSource(vdb::TDataLink& link, vdb::TDataSource* source)
+{
+    if (source == link.DataSource())
+        return false;
+    if (link.DataSource())
+        link.DataSource()->RemoveLink(&link);
+    if (source)
+        source->AddLink(&link);
+    return true;
 }
 
 void EndPendingEdit(vdb::TDataSource& source)

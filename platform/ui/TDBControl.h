@@ -65,6 +65,10 @@ private:
     QString dataField_;
 };
 
+// Links a control's data link to `source` (nullptr: to none), leaving the
+// source it had; false when it was linked to `source` already.
+bool LinkDataSource(vdb::TDataLink& link, vdb::TDataSource* source);
+
 // Ends a pending edit of the dataset behind `source` as a move of the
 // dataset does: the controls write what they hold, then the record is
 // posted, or cancelled when nothing in it changed. Nothing happens in browse

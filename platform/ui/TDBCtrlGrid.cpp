@@ -36,13 +36,8 @@ TDBCtrlGrid::TDBCtrlGrid(QWidget* parent, const QString& name) : QWidget(parent)
 
 void TDBCtrlGrid::SetDataSource(vdb::TDataSource* source)
 {
-    if (source == DataSource())
-        return;
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    follow();
+    if (LinkDataSource(*this, source))
+        follow();
 }
 
 void TDBCtrlGrid::SetRowCount(int rows)

@@ -104,13 +104,8 @@ TDBNavigator::TDBNavigator(QWidget* parent, const QString& name) : QWidget(paren
 
 void TDBNavigator::SetDataSource(vdb::TDataSource* source)
 {
-    if (source == DataSource())
-        return;
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    updateButtons();
+    if (LinkDataSource(*this, source))
+        updateButtons();
 }
 
 void TDBNavigator::SetVisibleButtons(TNavButtonSet buttons)

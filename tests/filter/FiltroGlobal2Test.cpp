@@ -35,19 +35,25 @@ struct OperatorCase {
     std::vector<int> keys;
 };
 
-class OperatorWords : public FilterTest, public ::testing::WithParamInterface<OperatorCase> {};
+class OperatorWords : public FilterTest, public ::testing::WithParamInterface<OperatorCase> {
+protected:
+    // The criterion is accepted, written as `condition` and selects `keys`.
+    void expectFiltered(const OperatorCase& c)
+    {
+        MessageResponder responder;
+        add(c.criterion);
+        accept();
+        EXPECT_TRUE(responder.Calls().empty()) << responder.Calls().front().Text.toStdString();
+        EXPECT_TRUE(dialog->OK);
+        EXPECT_EQ(mainQuery->SQL(), filtered({QString::fromUtf8(c.condition)}));
+        EXPECT_TRUE(mainQuery->Active());
+        EXPECT_EQ(keys(), c.keys);
+    }
+};
 
 TEST_P(OperatorWords, BecomeTheirSqlFormAndSelectTheMatchingRows)
 {
-    const OperatorCase& c = GetParam();
-    MessageResponder responder;
-    add(c.criterion);
-    accept();
-    EXPECT_TRUE(responder.Calls().empty()) << responder.Calls().front().Text.toStdString();
-    EXPECT_TRUE(dialog->OK);
-    EXPECT_EQ(mainQuery->SQL(), filtered({QString::fromUtf8(c.condition)}));
-    EXPECT_TRUE(mainQuery->Active());
-    EXPECT_EQ(keys(), c.keys);
+    expectFiltered(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,18 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- hostile texts stay in their literal ----------------------------------------
 
-class HostileTexts : public FilterTest, public ::testing::WithParamInterface<OperatorCase> {};
+class HostileTexts : public OperatorWords {};
 
 TEST_P(HostileTexts, StayLiteralsAndFindExactlyTheirRow)
 {
-    const OperatorCase& c = GetParam();
-    MessageResponder responder;
-    add(c.criterion);
-    accept();
-    EXPECT_TRUE(responder.Calls().empty());
-    EXPECT_TRUE(dialog->OK);
-    EXPECT_EQ(mainQuery->SQL(), filtered({QString::fromUtf8(c.condition)}));
-    EXPECT_EQ(keys(), c.keys);
+    expectFiltered(GetParam());
 
     vdb::TQuery mixes;
     mixes.DatabaseName = QStringLiteral("Data_Base");
