@@ -12,6 +12,7 @@
 #include "TQuery.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ protected:
             "3, 3, TO_DATE('15/06/2024', 'DD/MM/YYYY'), 'yab', 'x; DROP TABLE VORTA_PCP.MIX_CORTE; --'",
             "4, NULL, NULL, NULL, 'a/* Clausula ORDER BY */b'",
         };
+        exec(QStringLiteral("DELETE FROM VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
         for (const char* row : rows)
             exec(QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO "
                                 "(CHAVE, CODIGO_EMPRESA, DATA, ESPECIE, DOCUMENTO) VALUES (%1)")
