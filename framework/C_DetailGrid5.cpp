@@ -7,7 +7,7 @@
 #include "MessageDlg.h"
 #include "TDBGrid.h"
 #include "TDatabase.h"
-#include "TEdit.h"
+#include "TDBEdit.h"
 #include "TScreen.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
@@ -205,7 +205,7 @@ void TF_DetailGrid5::ExecutaOnExit()
     if (!focused)
         return;
     QPointer<QWidget> control = focused;
-    auto* dataEdit = focused->inherits("TDBEdit") ? qobject_cast<TEdit*>(focused) : nullptr;
+    auto* dataEdit = focused->inherits("TDBEdit") ? qobject_cast<TDBEdit*>(focused) : nullptr;
     TNotifyEvent keptExit;
     if (dataEdit)
         keptExit = std::exchange(dataEdit->OnExit, nullptr);

@@ -1,108 +1,158 @@
 #include "TDBEdit.h"
 
+#include "ControlEvents.h"
 #include "Guard.h"
-#include "TDataSet.h"
 #include "TField.h"
 
-TDBEdit::TDBEdit(QWidget* parent, const QString& name) : TEdit(parent, name)
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The blank QLineEdit leaves between its frame and its text.
+constexpr int textMargin = 2;
+
+} // namespace
+
+TDBEdit::TDBEdit(QWidget* parent, const QString& name) : QLineEdit(parent)
 {
-    Connect(this, &QLineEdit::textEdited, [this](const QString& text) { edited(text); });
+    setObjectName(name);
+    InsertIntoParentOwner(this);
+    Connect(this, &QLineEdit::textChanged, [this] { CallEvent(OnChange, this); });
+    Connect(this, &QLineEdit::textEdited, [this] {
+        if (showing_)
+            return;
+        applyCharCase();
+        modified_ = true;
+    });
 }
 
-TDBEdit::~TDBEdit()
+void TDBEdit::applyCharCase()
 {
-    if (vdb::TDataSource* source = DataSource())
-        source->RemoveLink(this);
-}
-
-void TDBEdit::SetDataSource(vdb::TDataSource* source)
-{
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    showField();
-}
-
-void TDBEdit::SetDataField(const QString& fieldName)
-{
-    dataField_ = fieldName;
-    showField();
-}
-
-vdb::TField* TDBEdit::Field() const
-{
-    const vdb::TDataSource* source = DataSource();
-    const vdb::TDataSet* ds = source ? source->DataSet() : nullptr;
-    return ds && ds->Active() && !dataField_.isEmpty() ? ds->FindField(dataField_) : nullptr;
-}
-
-void TDBEdit::SetCharCase(TEditCharCase charCase)
-{
-    charCase_ = charCase;
-}
-
-void TDBEdit::UpdateRecord()
-{
-    if (!modified_)
+    const QString typed = text();
+    const QString cased = charCase_ == ecUpperCase   ? typed.toUpper()
+                          : charCase_ == ecLowerCase ? typed.toLower()
+                                                     : typed;
+    if (cased == typed)
         return;
-    vdb::TField* field = Field();
-    modified_ = false;
-    if (field)
-        field->SetAsString(text());
+    const int position = cursorPosition();
+    showing_ = true;
+    setText(cased);
+    showing_ = false;
+    setCursorPosition(position);
+}
+
+void TDBEdit::SetCursor(TCursor cursor)
+{
+    cursor_ = cursor;
+    if (cursor == crDefault)
+        unsetCursor();
+    else
+        setCursor(CursorShapeOf(cursor));
+}
+
+void TDBEdit::Clear()
+{
+    if (!BeginEdit())
+        return;
+    Field()->Clear();
+}
+
+bool TDBEdit::changesText(const QKeyEvent* event) const
+{
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    for (const QKeySequence::StandardKey editing :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine}) {
+        if (event->matches(editing))
+            return true;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event)
+{
+    DispatchControlKey(this, event, OnKeyDown, OnKeyPress, [this](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Escape && modified_) {
+            ShowField();
+            selectAll();
+            return;
+        }
+        if (!isReadOnly() && changesText(e)) {
+            bool editing = false;
+            if (!Guard(this, [&] { editing = BeginEdit(); }) || !editing)
+                return;
+        }
+        QLineEdit::keyPressEvent(e);
+    });
+}
+
+void TDBEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        FireEvent(this, OnClick);
+}
+
+void TDBEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    FireEvent(this, OnDblClick);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    FireEvent(this, OnEnter);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (!Guard(this, [this] { UpdateRecord(); })) {
+    QLineEdit::focusOutEvent(event);
+    if (!Guard(this, [this] { WriteField(); })) {
         modified_ = true;
         setFocus();
         return;
     }
-    TEdit::focusOutEvent(event);
+    FireEvent(this, OnExit);
 }
 
-void TDBEdit::RecordChanged(vdb::TField* field)
+void TDBEdit::ShowField()
 {
-    if (!modified_ && (!field || field == Field()))
-        showField();
-}
-
-void TDBEdit::showField()
-{
-    const vdb::TField* field = Field();
     showing_ = true;
-    setText(field ? field->DisplayText() : QString());
+    setText(FieldText());
     showing_ = false;
     modified_ = false;
-    if (field && field->DataType() == vdb::TFieldType::ftString && field->Size() > 0)
-        setMaxLength(field->Size());
 }
 
-void TDBEdit::edited(const QString& text)
+void TDBEdit::WriteField()
 {
-    if (showing_)
+    if (!modified_)
         return;
-    QString cased = text;
-    if (charCase_ == ecUpperCase)
-        cased = text.toUpper();
-    else if (charCase_ == ecLowerCase)
-        cased = text.toLower();
-    if (cased != text) {
-        const int cursor = cursorPosition();
-        setText(cased);
-        setCursorPosition(cursor);
-    }
     vdb::TField* field = Field();
     if (!field)
         return;
-    vdb::TDataSet* ds = field->DataSet();
-    if (ds->State() == vdb::TDataSetState::dsBrowse) {
-        modified_ = false;
-        ds->Edit();   // shows the record again; the typed text stays
-        showing_ = true;
-        setText(cased);
-        showing_ = false;
-    }
-    modified_ = true;
+    field->SetAsString(text());
+    modified_ = false;
+}
+
+void TDBEdit::PaintRecord(QPainter& painter, const QString& text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins()).adjusted(textMargin, 0, -textMargin, 0);
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setClipRect(area);
+    painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    painter.restore();
 }

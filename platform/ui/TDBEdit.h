@@ -1,48 +1,68 @@
 #pragma once
 
-#include "TDataSource.h"
-#include "TEdit.h"
+#include "TDBControl.h"
+#include "TScreen.h"
+#include "UiTypes.h"
+
+#include <QLineEdit>
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-// An edit box bound to a field of the current record. It shows the field;
-// typing puts the dataset into edit state, and the text reaches the field
-// when the box loses the focus or the record is posted. A refused value
-// keeps the focus in the box and reaches the application's handler.
-class TDBEdit : public TEdit, private vdb::TDataLink {
+// A single-line edit box on a field (see TDBControl). Typing puts the
+// dataset into edit state before the text changes; the typed text goes into
+// the field when the record is posted, when the dataset moves, when the
+// box loses the focus and on Enter. A read-only box or field takes no
+// typing. With an upper- or lower-case CharCase, typed text is converted as
+// it is typed. A value the field refuses on leaving the box keeps the focus
+// in the box and reaches the application's handler.
+class TDBEdit : public QLineEdit, public TDBControl {
     Q_OBJECT
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
 public:
     explicit TDBEdit(QWidget* parent, const QString& name = {});
-    ~TDBEdit() override;
 
-    vdb::TDataSource* DataSource() const { return vdb::TDataLink::DataSource(); }
-    void SetDataSource(vdb::TDataSource* source);
-    QString DataField() const { return dataField_; }
-    void SetDataField(const QString& fieldName);
-    // The bound field; nullptr while the dataset is closed or lacks it.
-    vdb::TField* Field() const;
-
+    QString Text() const { return text(); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+    void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
+    bool Modified() const { return modified_; }
     TEditCharCase CharCase() const { return charCase_; }
-    void SetCharCase(TEditCharCase charCase);
+    void SetCharCase(TEditCharCase charCase) { charCase_ = charCase; }
 
-    // Writes the text into the field when it was edited.
-    void UpdateRecord();
+    // Empties the box as the user would, so that the field becomes null;
+    // nothing happens when the field cannot be edited.
+    void Clear();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+
+    // TDBControl
+    QWidget* Control() override { return this; }
+    void PaintRecord(QPainter& painter, const QString& text) const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // TDBControl
+    void ShowField() override;
+    void WriteField() override;
+
 private:
-    void ActiveChanged() override { showField(); }
-    void DataSetChanged() override { showField(); }
-    void DataSetScrolled() override { showField(); }
-    void RecordChanged(vdb::TField* field) override;
-    void EditingChanged() override {}
-    void UpdateData() override { UpdateRecord(); }
+    bool changesText(const QKeyEvent* event) const;
+    void applyCharCase();
 
-    void showField();
-    void edited(const QString& text);
-
-    QString dataField_;
+    TCursor cursor_ = crDefault;
     TEditCharCase charCase_ = ecNormal;
     bool modified_ = false;
     bool showing_ = false;

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QCursor>
 
-namespace {
-
-Qt::CursorShape shapeOf(TCursor cursor)
+Qt::CursorShape CursorShapeOf(TCursor cursor)
 {
     switch (cursor) {
+    case crIBeam: return Qt::IBeamCursor;
+    case crNo: return Qt::ForbiddenCursor;
     case crHourGlass: return Qt::WaitCursor;
     case crSQLWait: return Qt::BusyCursor;
     case crHandPoint: return Qt::PointingHandCursor;
@@ -18,8 +18,6 @@ Qt::CursorShape shapeOf(TCursor cursor)
     }
     return Qt::ArrowCursor;
 }
-
-} // namespace
 
 void TScreen::SetCursor(TCursor cursor)
 {
@@ -30,9 +28,9 @@ void TScreen::SetCursor(TCursor cursor)
     if (cursor == crDefault)
         QApplication::restoreOverrideCursor();
     else if (overriding)
-        QApplication::changeOverrideCursor(QCursor(shapeOf(cursor)));
+        QApplication::changeOverrideCursor(QCursor(CursorShapeOf(cursor)));
     else
-        QApplication::setOverrideCursor(QCursor(shapeOf(cursor)));
+        QApplication::setOverrideCursor(QCursor(CursorShapeOf(cursor)));
 }
 
 TForm* TScreen::ActiveForm() const
