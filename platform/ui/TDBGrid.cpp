@@ -34,17 +34,41 @@ int defaultCharacters(const TField* field)
 
 } // namespace
 
-// The grid's rows and columns as Qt sees them.
+// The grid's rows and columns as Qt sees them. The rows are those the
+// dataset has read so far (and the record being inserted); the view asks
+// for more as it scrolls to the end (canFetchMore/fetchMore), and rows the
+// dataset reads on its own are inserted at the end when it says so.
 class TDBGridModel : public QAbstractTableModel {
 public:
     explicit TDBGridModel(TDBGrid* grid) : grid_(grid) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
+        return parent.isValid() ? 0 : rows_;
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
         const TDataSet* ds = grid_->dataSet();
-        if (parent.isValid() || !ds || !ds->Active())
-            return 0;
-        return ds->RecordCount() + (ds->State() == TDataSetState::dsInsert ? 1 : 0);
+        return !parent.isValid() && ds && ds->Active() && ds->CanFetchMore();
+    }
+
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid())
+            return;
+        // The rows read come back through RowsFetched.
+        Guard(grid_, [&] {
+            if (TDataSet* ds = grid_->dataSet(); ds && ds->Active())
+                ds->FetchMore();
+        });
+    }
+
+    void RowsFetched(int count)
+    {
+        beginInsertRows({}, rows_, rows_ + count - 1);
+        rows_ += count;
+        endInsertRows();
     }
 
     int columnCount(const QModelIndex& parent = {}) const override
@@ -119,6 +143,7 @@ public:
     {
         beginResetModel();
         rebuild();
+        rows_ = heldRows();
         endResetModel();
     }
 
@@ -164,7 +189,16 @@ private:
         return field->DisplayTextAt(inserting && row > current ? row : row + 1);
     }
 
+    int heldRows() const
+    {
+        const TDataSet* ds = grid_->dataSet();
+        if (!ds || !ds->Active())
+            return 0;
+        return ds->FetchedCount() + (ds->State() == TDataSetState::dsInsert ? 1 : 0);
+    }
+
     TDBGrid* grid_;
+    int rows_ = 0;
 };
 
 TDBGrid::TDBGrid(QWidget* parent, const QString& name)
@@ -385,6 +419,11 @@ void TDBGrid::ActiveChanged()
 void TDBGrid::DataSetChanged()
 {
     reload();
+}
+
+void TDBGrid::RowsFetched(int, int count)
+{
+    model_->RowsFetched(count);
 }
 
 void TDBGrid::DataSetScrolled()

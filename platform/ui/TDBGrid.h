@@ -72,6 +72,7 @@ private:
     // vdb::TDataLink
     void ActiveChanged() override;
     void DataSetChanged() override;
+    void RowsFetched(int first, int count) override;
     void DataSetScrolled() override;
     void RecordChanged(vdb::TField* field) override;
     void EditingChanged() override;

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace vdb::sqlite {
 
 namespace {
@@ -93,6 +95,7 @@ std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamLi
 
 int SqliteConnection::execute(const QString& sql, const ParamList& params)
 {
+    settleReads();
     const std::shared_ptr<const Translation> tr = translation(sql);
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
@@ -204,17 +207,26 @@ void SqliteConnection::createTempTables()
 
 void SqliteConnection::startTransaction()
 {
+    settleReads();
     db_->exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteConnection::commit()
 {
+    settleReads();
     db_->exec(QStringLiteral("COMMIT"));
     catalogueChangedInTransaction_ = false;
 }
 
 void SqliteConnection::rollback()
 {
+    // The rollback happens even when a reader fails to read its rest.
+    std::exception_ptr unread;
+    try {
+        settleReads();
+    } catch (...) {
+        unread = std::current_exception();
+    }
     db_->exec(QStringLiteral("ROLLBACK"));
     if (catalogueChangedInTransaction_) {
         // What the transaction did to the catalogue (and its temporary
@@ -223,6 +235,7 @@ void SqliteConnection::rollback()
         tempTablesCreated_.clear();
         reloadCatalogue();
     }
+    if (unread) std::rethrow_exception(unread);
 }
 
 bool SqliteConnection::inTransaction() const
