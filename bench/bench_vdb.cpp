@@ -1,24 +1,38 @@
 // Reading through the dataset layer (TQuery) beside stepping the very same
-// translated statement through the raw SQLite C API, in one run over one
-// database file: 100,000 cut mixes, 200,000 derived rows over 4,000 mixes and
-// 100,000 products. Prints each ratio TQuery time / raw time at the end.
+// translated statement through the raw SQLite C API, in one run. The raw
+// connections are opened exactly as the engine opens its own (the engine's
+// own opening routine, its functions registered).
 //
-// Both sides read every column of every row into a C++ value: the raw side
-// turns numbers into doubles and texts into QStrings (the values a screen
-// works with); the dataset side reads each field's value. The statements are
-// the mix model's own, as the screens send them.
+// - Reading every row: 100,000 cut mixes, 200,000 derived rows over 4,000
+//   mixes, 100,000 products. TQuery reads every field of every row; "raw
+//   keeping rows" steps the statement, keeps each row in typed arrays as a
+//   dataset must (numbers inline, text as bytes) and reads the values from
+//   that copy; "raw" only steps and reads the values.
+// - First page (open + 20 rows) of the list statement at 1,000 and at
+//   1,000,000 mixes, warm, and the first open in a fresh process.
+// - Peak memory of a fresh process reading the 1,000,000 list rows whole,
+//   and reading only the first page.
+// Values read are the ones a screen works with: numbers as doubles, texts as
+// QStrings. The statements are the mix model's own, as the screens send them.
+// The table of ratios at the end is what to quote.
 
 #include "Driver.h"
 #include "TDatabase.h"
 #include "TQuery.h"
 #include "mixcorte/MixCorteModel.h"
 #include "sqlite/SqlFunctions.h"
+#include "sqlite/SqliteDatabase.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +46,12 @@ constexpr int kMixesWithLines = 4000;
 constexpr int kLinesPerMix = 50;   // 200,000 derived rows
 constexpr int kPallets = 20;
 constexpr double kSampleMix = 1234;
+
+constexpr int kPageRows = 20;
+constexpr int kSmallList = 1000;
+constexpr int kLargeList = 1000000;
+constexpr int kFreshRuns = 5;           // fresh processes per figure; the median is kept
+constexpr int kBusyTimeoutMs = 10000;   // the engine's own default
 
 const QString kAlias = QStringLiteral("BENCH");
 
@@ -90,91 +110,99 @@ QStringList productSearch()
             QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */")};
 }
 
-// --- the database ------------------------------------------------------------------
+// --- the databases -------------------------------------------------------------
+
+// Runs statements through the engine on one database file.
+class Filler {
+public:
+    explicit Filler(const QString& alias) : alias_(alias) {}
+
+    void exec(const QString& sql, const std::vector<std::pair<const char*, vdb::Variant>>& params = {})
+    {
+        auto& q = statements_[sql];
+        if (!q) {
+            q = std::make_unique<vdb::TQuery>();
+            q->DatabaseName = alias_;
+            q->SetSQL(sql);
+        }
+        for (const auto& [name, value] : params) q->ParamByName(QString::fromLatin1(name)).SetValue(value);
+        q->ExecSQL();
+    }
+
+private:
+    QString alias_;
+    std::map<QString, std::unique_ptr<vdb::TQuery>> statements_;
+};
+
+const QString kMixInsert = QStringLiteral(
+    "INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (:I, :D, :F)");
+const char* const kModes[] = {"B", "V", "T", "X"};
+
+// A raw connection opened the way the engine opens its own.
+std::shared_ptr<vdb::sqlite::Database> openRaw(const QString& path)
+{
+    std::shared_ptr<vdb::sqlite::Database> db = vdb::sqlite::Database::open(path, kBusyTimeoutMs);
+    vdb::sqlite::registerFunctions(db->handle(), std::make_shared<vdb::sqlite::SessionState>());
+    return db;
+}
 
 class BenchDatabase {
 public:
     BenchDatabase()
     {
         database_.DriverName = QStringLiteral("SQLITE");
-        database_.Params = {QStringLiteral("SERVER NAME=") + dir_.filePath(QStringLiteral("bench.db"))};
+        database_.Params = {QStringLiteral("SERVER NAME=") + path()};
         database_.SetDatabaseName(kAlias);
-        for (const QString& ddl : kDdl) exec(ddl, {});
+        Filler filler(kAlias);
+        for (const QString& ddl : kDdl) filler.exec(ddl);
         database_.StartTransaction();
-        fill();
+        fill(filler);
         database_.Commit();
-        exec(QStringLiteral("ANALYZE"), {});
-
-        if (sqlite3_open_v2(dir_.filePath(QStringLiteral("bench.db")).toUtf8().constData(), &raw_,
-                            SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the raw connection");
-        vdb::sqlite::registerFunctions(raw_, std::make_shared<vdb::sqlite::SessionState>());
+        filler.exec(QStringLiteral("ANALYZE"));
+        raw_ = openRaw(path());
     }
 
-    ~BenchDatabase() { sqlite3_close_v2(raw_); }
-
-    sqlite3* raw() const { return raw_; }
+    QString path() const { return dir_.filePath(QStringLiteral("bench.db")); }
+    sqlite3* raw() const { return raw_->handle(); }
     QString translate(const QString& sql) { return database_.connection()->translate(sql); }
 
 private:
-    void exec(const QString& sql, const std::vector<std::pair<const char*, vdb::Variant>>& params)
-    {
-        vdb::TQuery& q = statement(sql);
-        for (const auto& [name, value] : params) q.ParamByName(QString::fromLatin1(name)).SetValue(value);
-        q.ExecSQL();
-    }
-
-    vdb::TQuery& statement(const QString& sql)
-    {
-        auto& q = statements_[sql];
-        if (!q) {
-            q = std::make_unique<vdb::TQuery>();
-            q->DatabaseName = kAlias;
-            q->SetSQL(sql);
-        }
-        return *q;
-    }
-
-    void fill()
+    static void fill(Filler& f)
     {
         for (int i = 1; i <= kProducts; ++i)
-            exec(QStringLiteral("INSERT INTO VORTA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
-                                "TIPO_CLASSIFICACAO) VALUES (:S, :C, :D, :T)"),
-                 {{"S", i},
-                  {"C", QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'))},
-                  {"D", QStringLiteral("CORTE BOVINO NUMERO %1").arg(i)},
-                  {"T", i % 10 == 0 ? "CCO" : "DER"}});
+            f.exec(QStringLiteral("INSERT INTO VORTA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
+                                  "TIPO_CLASSIFICACAO) VALUES (:S, :C, :D, :T)"),
+                   {{"S", i},
+                    {"C", QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'))},
+                    {"D", QStringLiteral("CORTE BOVINO NUMERO %1").arg(i)},
+                    {"T", i % 10 == 0 ? "CCO" : "DER"}});
         for (int i = 1; i <= kPallets; ++i)
-            exec(QStringLiteral("INSERT INTO VORTA_PCP.MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO, ATIVO) "
-                                "VALUES (:I, :D, :T, 1)"),
-                 {{"I", i}, {"D", QStringLiteral("PALLET %1").arg(i)}, {"T", i % 2 ? "P" : "M"}});
-        static const char* const modes[] = {"B", "V", "T", "X"};
+            f.exec(QStringLiteral("INSERT INTO VORTA_PCP.MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO, ATIVO) "
+                                  "VALUES (:I, :D, :T, 1)"),
+                   {{"I", i}, {"D", QStringLiteral("PALLET %1").arg(i)}, {"T", i % 2 ? "P" : "M"}});
         for (int i = 1; i <= kMixes; ++i)
-            exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) "
-                                "VALUES (:I, :D, :F)"),
-                 {{"I", i}, {"D", QStringLiteral("MIX DE CORTE %1").arg(i)}, {"F", modes[i % 4]}});
+            f.exec(kMixInsert, {{"I", i}, {"D", QStringLiteral("MIX DE CORTE %1").arg(i)}, {"F", kModes[i % 4]}});
         int id = 0;
         for (int mix = 1; mix <= kMixesWithLines; ++mix) {
             for (int j = 0; j < kLinesPerMix; ++j) {
                 const bool palletised = j % 2 == 1;
-                exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO (ID_MIX_CORTE_DERIVADO, ID_MIX_CORTE, "
-                                    "SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR, "
-                                    "ID_MODELO_PALLET) VALUES (:I, :M, :P, :R, :PCT, :PAL, :MP)"),
-                     {{"I", ++id},
-                      {"M", mix},
-                      {"P", (mix * 37 + j * 101) % kProducts + 1},
-                      {"R", j == 0 ? vdb::Variant(1) : vdb::Variant()},
-                      {"PCT", 2.0},
-                      {"PAL", palletised ? 1 : 0},
-                      {"MP", palletised ? vdb::Variant(j % kPallets + 1) : vdb::Variant()}});
+                f.exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO (ID_MIX_CORTE_DERIVADO, ID_MIX_CORTE, "
+                                      "SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR, "
+                                      "ID_MODELO_PALLET) VALUES (:I, :M, :P, :R, :PCT, :PAL, :MP)"),
+                       {{"I", ++id},
+                        {"M", mix},
+                        {"P", (mix * 37 + j * 101) % kProducts + 1},
+                        {"R", j == 0 ? vdb::Variant(1) : vdb::Variant()},
+                        {"PCT", 2.0},
+                        {"PAL", palletised ? 1 : 0},
+                        {"MP", palletised ? vdb::Variant(j % kPallets + 1) : vdb::Variant()}});
             }
         }
     }
 
     QTemporaryDir dir_;
     vdb::TDatabase database_;
-    std::map<QString, std::unique_ptr<vdb::TQuery>> statements_;
-    sqlite3* raw_ = nullptr;
+    std::shared_ptr<vdb::sqlite::Database> raw_;
 };
 
 BenchDatabase& benchDatabase()
@@ -183,13 +211,147 @@ BenchDatabase& benchDatabase()
     return db;
 }
 
-// --- the two ways of reading ----------------------------------------------------------
+// A database holding only `mixes` cut mixes, for the first page at a size.
+class ListDatabase {
+public:
+    explicit ListDatabase(int mixes) : alias_(QStringLiteral("LIST%1").arg(mixes))
+    {
+        database_.DriverName = QStringLiteral("SQLITE");
+        database_.Params = {QStringLiteral("SERVER NAME=") + path()};
+        database_.SetDatabaseName(alias_);
+        Filler filler(alias_);
+        filler.exec(QStringLiteral("CREATE SCHEMA VORTA_PCP"));
+        filler.exec(kDdl[4]);
+        database_.StartTransaction();
+        for (int i = 1; i <= mixes; ++i)
+            filler.exec(kMixInsert, {{"I", i}, {"D", QStringLiteral("MIX DE CORTE %1").arg(i)}, {"F", kModes[i % 4]}});
+        database_.Commit();
+        filler.exec(QStringLiteral("ANALYZE"));
+        raw_ = openRaw(path());
+    }
+
+    const QString& alias() const { return alias_; }
+    QString path() const { return dir_.filePath(QStringLiteral("list.db")); }
+    sqlite3* raw() const { return raw_->handle(); }
+    QString translate(const QString& sql) { return database_.connection()->translate(sql); }
+
+private:
+    QString alias_;
+    QTemporaryDir dir_;
+    vdb::TDatabase database_;
+    std::shared_ptr<vdb::sqlite::Database> raw_;
+};
+
+ListDatabase& listDatabase(int mixes)
+{
+    static std::map<int, std::unique_ptr<ListDatabase>> made;
+    auto& db = made[mixes];
+    if (!db) db = std::make_unique<ListDatabase>(mixes);
+    return *db;
+}
+
+// --- the ways of reading -------------------------------------------------------------
 
 struct Workload {
     const char* name;
     QStringList sql;
     bool withMixParameter;
 };
+
+// Reads every field of the current row as a screen would.
+void readFields(vdb::TDataSet& q, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        vdb::Variant v = q.Fields(i)->Value();
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// Reads every field of the statement's current row into C++ values.
+void readColumns(sqlite3_stmt* stmt, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: {
+            double d = double(sqlite3_column_int64(stmt, i));
+            benchmark::DoNotOptimize(d);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            double d = sqlite3_column_double(stmt, i);
+            benchmark::DoNotOptimize(d);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+            benchmark::DoNotOptimize(s);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+// Rows kept as a dataset must keep them: a tag and eight bytes per cell,
+// texts as bytes in one area; the memory is kept for the next reading.
+class KeptRows {
+public:
+    void clear()
+    {
+        tags_.clear();
+        cells_.clear();
+        bytes_.clear();
+    }
+
+    void keep(sqlite3_stmt* stmt, int width)
+    {
+        for (int i = 0; i < width; ++i) {
+            const int type = sqlite3_column_type(stmt, i);
+            tags_.push_back(quint8(type));
+            switch (type) {
+            case SQLITE_INTEGER: cells_.push_back(std::bit_cast<quint64>(double(sqlite3_column_int64(stmt, i)))); break;
+            case SQLITE_FLOAT: cells_.push_back(std::bit_cast<quint64>(sqlite3_column_double(stmt, i))); break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const int size = sqlite3_column_bytes(stmt, i);
+                cells_.push_back((quint64(bytes_.size()) << 32) | quint64(size));
+                bytes_.insert(bytes_.end(), text, text + size);
+                break;
+            }
+            default: cells_.push_back(0); break;
+            }
+        }
+    }
+
+    // Reads the values of the row kept `row` as a screen would.
+    void read(size_t row, int width) const
+    {
+        for (size_t i = row * size_t(width); i < (row + 1) * size_t(width); ++i) {
+            if (tags_[i] == SQLITE_TEXT) {
+                QString s = QString::fromUtf8(bytes_.data() + (cells_[i] >> 32), qsizetype(cells_[i] & 0xFFFFFFFFu));
+                benchmark::DoNotOptimize(s);
+            } else if (tags_[i] != SQLITE_NULL) {
+                double d = std::bit_cast<double>(cells_[i]);
+                benchmark::DoNotOptimize(d);
+            }
+        }
+    }
+
+private:
+    std::vector<quint8> tags_;
+    std::vector<quint64> cells_;
+    std::vector<char> bytes_;
+};
+
+sqlite3_stmt* prepareRaw(sqlite3* db, const QString& translated)
+{
+    const QByteArray sql = translated.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        return nullptr;
+    return stmt;
+}
 
 void readThroughQuery(benchmark::State& state, const Workload& w)
 {
@@ -203,10 +365,7 @@ void readThroughQuery(benchmark::State& state, const Workload& w)
         q.Open();
         const int width = q.FieldCount();
         for (q.First(); !q.Eof(); q.Next()) {
-            for (int i = 0; i < width; ++i) {
-                vdb::Variant v = q.Fields(i)->Value();
-                benchmark::DoNotOptimize(v);
-            }
+            readFields(q, width);
             ++rows;
         }
         q.Close();
@@ -214,42 +373,28 @@ void readThroughQuery(benchmark::State& state, const Workload& w)
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 
-void readRaw(benchmark::State& state, const Workload& w)
+void readRaw(benchmark::State& state, const Workload& w, bool keep)
 {
     BenchDatabase& db = benchDatabase();
-    const QByteArray sql = db.translate(w.sql.join(u'\n')).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db.raw(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-        != SQLITE_OK) {
+    sqlite3_stmt* stmt = prepareRaw(db.raw(), db.translate(w.sql.join(u'\n')));
+    if (!stmt) {
         state.SkipWithError(sqlite3_errmsg(db.raw()));
         return;
     }
+    KeptRows kept;
     std::int64_t rows = 0;
     for (auto _ : state) {
         sqlite3_reset(stmt);
         if (w.withMixParameter) sqlite3_bind_int64(stmt, 1, sqlite3_int64(kSampleMix));
         const int width = sqlite3_column_count(stmt);
+        kept.clear();
+        size_t row = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < width; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: {
-                    double d = double(sqlite3_column_int64(stmt, i));
-                    benchmark::DoNotOptimize(d);
-                    break;
-                }
-                case SQLITE_FLOAT: {
-                    double d = sqlite3_column_double(stmt, i);
-                    benchmark::DoNotOptimize(d);
-                    break;
-                }
-                case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
-                    benchmark::DoNotOptimize(s);
-                    break;
-                }
-                default: break;
-                }
+            if (keep) {
+                kept.keep(stmt, width);
+                kept.read(row++, width);
+            } else {
+                readColumns(stmt, width);
             }
             ++rows;
         }
@@ -257,6 +402,123 @@ void readRaw(benchmark::State& state, const Workload& w)
     sqlite3_finalize(stmt);
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
+
+void firstPageThroughQuery(benchmark::State& state, int mixes)
+{
+    ListDatabase& db = listDatabase(mixes);
+    vdb::TQuery q;
+    q.DatabaseName = db.alias();
+    q.SetSQL(mixcorte::mixListSql());
+    for (auto _ : state) {
+        q.Open();
+        const int width = q.FieldCount();
+        int n = 0;
+        for (q.First(); !q.Eof() && n < kPageRows; q.Next(), ++n) readFields(q, width);
+        q.Close();
+    }
+}
+
+void firstPageRaw(benchmark::State& state, int mixes)
+{
+    ListDatabase& db = listDatabase(mixes);
+    sqlite3_stmt* stmt = prepareRaw(db.raw(), db.translate(mixcorte::mixListSql().join(u'\n')));
+    if (!stmt) {
+        state.SkipWithError(sqlite3_errmsg(db.raw()));
+        return;
+    }
+    for (auto _ : state) {
+        const int width = sqlite3_column_count(stmt);
+        for (int n = 0; n < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++n) readColumns(stmt, width);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
+// --- fresh processes ----------------------------------------------------------------
+
+double kibOf(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// One measurement in this fresh process; prints one number.
+//   first-query|first-raw <db> <translated list>: first page, microseconds
+//   memory-query-all|memory-query-page|memory-raw-all <db> <translated list>:
+//     peak memory over the memory before the read, MiB
+int runChild(const std::string& mode, const QString& path, const QString& translated)
+{
+    const bool raw = mode == "first-raw" || mode == "memory-raw-all";
+    const bool whole = mode != "first-query" && mode != "first-raw" && mode != "memory-query-page";
+    std::unique_ptr<vdb::TDatabase> database;
+    std::shared_ptr<vdb::sqlite::Database> rawDb;
+    if (raw) {
+        rawDb = openRaw(path);
+    } else {
+        database = std::make_unique<vdb::TDatabase>();
+        database->DriverName = QStringLiteral("SQLITE");
+        database->Params = {QStringLiteral("SERVER NAME=") + path};
+        database->SetDatabaseName(kAlias);
+        database->Open();
+    }
+    const double rssBefore = kibOf("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    if (raw) {
+        sqlite3_stmt* stmt = prepareRaw(rawDb->handle(), translated);
+        if (!stmt) return 1;
+        const int width = sqlite3_column_count(stmt);
+        KeptRows kept;
+        size_t row = 0;
+        while ((whole || int(row) < kPageRows) && sqlite3_step(stmt) == SQLITE_ROW) {
+            if (whole) {
+                kept.keep(stmt, width);
+                kept.read(row, width);
+            } else {
+                readColumns(stmt, width);
+            }
+            ++row;
+        }
+        sqlite3_finalize(stmt);
+    } else {
+        vdb::TQuery q;
+        q.DatabaseName = kAlias;
+        q.SetSQL(mixcorte::mixListSql());
+        q.Open();
+        const int width = q.FieldCount();
+        int n = 0;
+        for (q.First(); !q.Eof() && (whole || n < kPageRows); q.Next(), ++n) readFields(q, width);
+        if (mode.rfind("memory", 0) == 0) std::printf("%.1f\n", (kibOf("VmHWM:") - rssBefore) / 1024.0);
+    }
+    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    if (mode.rfind("first", 0) == 0) std::printf("%.1f\n", micros);
+    else if (raw) std::printf("%.1f\n", (kibOf("VmHWM:") - rssBefore) / 1024.0);
+    return 0;
+}
+
+QString selfPath()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// The median of a child's figure over `runs` fresh processes.
+double inFreshProcesses(const char* mode, const QString& path, const QString& translated, int runs)
+{
+    std::vector<double> figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.start(selfPath(), {QStringLiteral("--child"), QString::fromLatin1(mode), path, translated});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) return -1;
+        figures.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+// --- the table -----------------------------------------------------------------------
 
 // Collects each run's time per iteration so that the ratios can be printed
 // after the usual table.
@@ -268,43 +530,63 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
+            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() * toMs, run.GetAdjustedCPUTime() * toMs};
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times_[name] = times;
                 medians_.insert(name);
             } else if (run.run_type == Run::RT_Iteration && !medians_.count(name)) {
-                times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times_[name] = times;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatios(const std::vector<Workload>& workloads) const
+    // Milliseconds per iteration (elapsed), -1 when the benchmark did not run.
+    double ms(const std::string& name) const
     {
-        // Elapsed time is what a user waits; processor time is steadier on a
-        // machine that other work shares.
-        std::printf("\nTQuery time / raw time      elapsed  processor\n");
-        for (const Workload& w : workloads) {
-            const auto query = times_.find(std::string(w.name) + "/TQuery");
-            const auto raw = times_.find(std::string(w.name) + "/raw");
-            if (query == times_.end() || raw == times_.end()) continue;
-            std::printf("  %-24s %7.2f %10.2f\n", w.name, query->second.real / raw->second.real,
-                        query->second.cpu / raw->second.cpu);
-        }
+        const auto found = times_.find(name);
+        return found == times_.end() ? -1 : found->second.real;
+    }
+    double cpuMs(const std::string& name) const
+    {
+        const auto found = times_.find(name);
+        return found == times_.end() ? -1 : found->second.cpu;
     }
 
 private:
     struct Times {
-        double real = 0;
+        double real = 0;   // milliseconds per iteration
         double cpu = 0;
     };
     std::map<std::string, Times> times_;
     std::set<std::string> medians_;
 };
 
+void printRow(const char* what, double ours, double theirs, const char* unit, const char* goal, double limit)
+{
+    if (ours < 0 || theirs <= 0) {
+        std::printf("  %-46s %12s\n", what, "not run");
+        return;
+    }
+    const double ratio = ours / theirs;
+    std::printf("  %-46s %10.3f %s %10.3f %s %7.2f  %-8s %s\n", what, ours, unit, theirs, unit, ratio, goal,
+                limit <= 0 ? "" : ratio <= limit ? "met" : "MISSED");
+}
+
+void printFigure(const char* what, double value, const char* unit, const char* goal, double limit)
+{
+    std::printf("  %-46s %10.1f %s %26s %-8s %s\n", what, value, unit, "", goal,
+                value < 0 ? "not run" : value <= limit ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromUtf8(argv[4]));
+
     const std::vector<Workload> workloads = {
         {"MixList", mixcorte::mixListSql(), false},
         {"DerivedRows", mixcorte::derivedReadSql(), true},
@@ -315,17 +597,67 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(w.name) + "/TQuery").c_str(),
                                      [&w](benchmark::State& s) { readThroughQuery(s, w); })
             ->Unit(unit);
-        benchmark::RegisterBenchmark((std::string(w.name) + "/raw").c_str(),
-                                     [&w](benchmark::State& s) { readRaw(s, w); })
+        benchmark::RegisterBenchmark((std::string(w.name) + "/rawKeepingRows").c_str(),
+                                     [&w](benchmark::State& s) { readRaw(s, w, true); })
             ->Unit(unit);
+        benchmark::RegisterBenchmark((std::string(w.name) + "/raw").c_str(),
+                                     [&w](benchmark::State& s) { readRaw(s, w, false); })
+            ->Unit(unit);
+    }
+    for (const int mixes : {kSmallList, kLargeList}) {
+        benchmark::RegisterBenchmark(("FirstPage/" + std::to_string(mixes) + "/TQuery").c_str(),
+                                     [mixes](benchmark::State& s) { firstPageThroughQuery(s, mixes); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("FirstPage/" + std::to_string(mixes) + "/raw").c_str(),
+                                     [mixes](benchmark::State& s) { firstPageRaw(s, mixes); })
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::fprintf(stderr, "building the database...\n");
+    std::fprintf(stderr, "building the databases...\n");
     benchDatabase();
+    listDatabase(kSmallList);
+    ListDatabase& large = listDatabase(kLargeList);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(workloads);
+
+    std::fprintf(stderr, "measuring fresh processes...\n");
+    const QString translated = large.translate(mixcorte::mixListSql().join(u'\n'));
+    const double freshQuery = inFreshProcesses("first-query", large.path(), translated, kFreshRuns) / 1e3;
+    const double freshRaw = inFreshProcesses("first-raw", large.path(), translated, kFreshRuns) / 1e3;
+    const double memoryAll = inFreshProcesses("memory-query-all", large.path(), translated, 1);
+    const double memoryPage = inFreshProcesses("memory-query-page", large.path(), translated, 1);
+    const double memoryRaw = inFreshProcesses("memory-raw-all", large.path(), translated, 1);
+
+    std::printf("\n%-48s %13s %13s %7s  %s\n", "", "TQuery", "raw side", "ratio", "goal");
+    std::printf("Reading every row (TQuery / raw keeping rows, elapsed)\n");
+    for (const Workload& w : workloads)
+        printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"),
+                 reporter.ms(std::string(w.name) + "/rawKeepingRows"), "ms", "<= 1.30", 1.3);
+    std::printf("Reading every row (TQuery / raw keeping rows, processor)\n");
+    for (const Workload& w : workloads)
+        printRow(w.name, reporter.cpuMs(std::string(w.name) + "/TQuery"),
+                 reporter.cpuMs(std::string(w.name) + "/rawKeepingRows"), "ms", "", 0);
+    std::printf("Reading every row (TQuery / raw stepping only, elapsed)\n");
+    for (const Workload& w : workloads)
+        printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"), reporter.ms(std::string(w.name) + "/raw"),
+                 "ms", "", 0);
+    std::printf("First page, open + %d rows of the list (warm)\n", kPageRows);
+    const std::string small = "FirstPage/" + std::to_string(kSmallList);
+    const std::string big = "FirstPage/" + std::to_string(kLargeList);
+    printRow("1,000 mixes, TQuery / raw", reporter.ms(small + "/TQuery"), reporter.ms(small + "/raw"), "ms", "", 0);
+    printRow("1,000,000 mixes, TQuery / raw", reporter.ms(big + "/TQuery"), reporter.ms(big + "/raw"), "ms", "", 0);
+    printRow("TQuery: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/TQuery"), reporter.ms(small + "/TQuery"),
+             "ms", "<= 1.50", 1.5);
+    printRow("raw: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/raw"), reporter.ms(small + "/raw"), "ms", "", 0);
+    std::printf("First page in a fresh process, 1,000,000 mixes (median of %d)\n", kFreshRuns);
+    printRow("fresh, TQuery / raw", freshQuery, freshRaw, "ms", "", 0);
+    printRow("TQuery, fresh / warm", freshQuery, reporter.ms(big + "/TQuery"), "ms", "", 0);
+    printRow("raw, fresh / warm", freshRaw, reporter.ms(big + "/raw"), "ms", "", 0);
+    std::printf("Peak memory of a fresh process over its memory before the read, 1,000,000 mixes\n");
+    printFigure("TQuery, every row read", memoryAll, "MiB", "<= 100", 100);
+    printFigure("TQuery, first page only", memoryPage, "MiB", "<= 30", 30);
+    printFigure("raw keeping rows, every row read", memoryRaw, "MiB", "", 1e9);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <exception>
 
 namespace vdb {
 
@@ -30,6 +32,59 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
     if (found == drivers().constEnd())
         throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
     return found.value()(params);
+}
+
+CellView Cursor::cell(int column) const
+{
+    const Variant v = value(column);
+    CellView view;
+    view.kind = v.kind();
+    switch (view.kind) {
+    case Variant::Kind::Null: break;
+    case Variant::Kind::Bool: view.number = v.toBool() ? 1 : 0; break;
+    case Variant::Kind::Float: view.number = v.toFloat(); break;
+    case Variant::Kind::DateTime: view.number = v.toDateTime().days; break;
+    case Variant::Kind::String: scratch_ = v.toString().toUtf8(); break;
+    case Variant::Kind::Blob: scratch_ = v.toBytes(); break;
+    }
+    if (view.kind == Variant::Kind::String || view.kind == Variant::Kind::Blob) {
+        view.bytes = scratch_.constData();
+        view.size = scratch_.size();
+    }
+    return view;
+}
+
+Connection::ReadHold::ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader)
+    : readers_(std::move(readers))
+    , reader_(reader)
+{
+    readers_->push_back(reader_);
+}
+
+Connection::ReadHold::~ReadHold()
+{
+    std::erase(*readers_, reader_);
+}
+
+std::unique_ptr<Connection::ReadHold> Connection::holdRead(PendingRead* reader)
+{
+    return std::unique_ptr<ReadHold>(new ReadHold(readers_, reader));
+}
+
+void Connection::settleReads()
+{
+    // A reader lets go of its hold once read to the end, so walk a copy.
+    const std::vector<PendingRead*> pending = *readers_;
+    std::exception_ptr failure;
+    for (PendingRead* reader : pending) {
+        if (std::find(readers_->begin(), readers_->end(), reader) == readers_->end()) continue;
+        try {
+            reader->readRest();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 QString paramValue(const QStringList& params, const QString& name)

@@ -30,7 +30,22 @@ struct BoundParam {
 };
 using ParamList = std::vector<BoundParam>;
 
-// An open result: rows are read forward only.
+// A value of the current row as the cursor holds it, without building a
+// Variant: the kind, the number (Float, DateTime, Bool as 0 or 1) or the
+// bytes (String as UTF-8, Blob). The bytes stay valid until the cursor
+// moves or is asked for another cell.
+struct CellView {
+    Variant::Kind kind = Variant::Kind::Null;
+    double number = 0;
+    const char* bytes = nullptr;
+    qsizetype size = 0;
+};
+
+// An open result: rows are read forward only. A cursor yields the rows as
+// they stood when it was opened: what other connections commit meanwhile is
+// not seen (the driver keeps the statement's snapshot until its last row is
+// read). Writes on its own connection are kept away by the connection, which
+// has its open readers read their rest first (see Connection::holdRead).
 class Cursor {
 public:
     virtual ~Cursor() = default;
@@ -38,6 +53,21 @@ public:
     // Moves to the next row; false at the end.
     virtual bool next() = 0;
     virtual Variant value(int column) const = 0;
+    // The same value as a view; the default builds it from value().
+    virtual CellView cell(int column) const;
+
+private:
+    mutable QByteArray scratch_;
+};
+
+// Someone reading an open cursor of a connection a few rows at a time (a
+// dataset that fetches on demand).
+class PendingRead {
+public:
+    virtual ~PendingRead() = default;
+    // Reads every row the cursor still holds into the reader's own storage
+    // and lets the cursor go.
+    virtual void readRest() = 0;
 };
 
 // One open connection of a driver. Every failure is a DatabaseError whose
@@ -61,6 +91,35 @@ public:
     // The statement text as the engine runs it, for benchmarks and
     // diagnostics (after the dialect translation).
     virtual QString translate(const QString& sql) = 0;
+
+    // Statement-level read consistency on one connection. A reader holds
+    // its cursor here while rows remain; before the connection writes,
+    // commits, rolls back or starts a transaction, it has every holder read
+    // its rest, so no later change of this connection reaches rows that a
+    // reader has not read yet. Dropping the hold (when the cursor is done or
+    // closed) ends it; a hold may outlive the connection.
+    class ReadHold {
+    public:
+        ~ReadHold();
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+
+    private:
+        friend class Connection;
+        ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader);
+        std::shared_ptr<std::vector<PendingRead*>> readers_;
+        PendingRead* reader_;
+    };
+    [[nodiscard]] std::unique_ptr<ReadHold> holdRead(PendingRead* reader);
+
+protected:
+    // Drivers call this first in execute, startTransaction, commit and
+    // rollback. Every holder is asked even when one fails; the first
+    // failure is raised again afterwards.
+    void settleReads();
+
+private:
+    std::shared_ptr<std::vector<PendingRead*>> readers_ = std::make_shared<std::vector<PendingRead*>>();
 };
 
 // Opens a connection of the named driver ("ORACLE" and "SQLITE" both name the

@@ -1,63 +1,35 @@
 #include "TDataSet.h"
 
 #include "Errors.h"
+#include "RowStore.h"
 #include "TDataSource.h"
 #include "TUpdateSQL.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 namespace vdb {
 
 namespace {
 
 using Status = TDataSet::TUpdateStatus;
+using RowId = RowStore::RowId;
+constexpr RowId noRow = RowStore::noRow;
 
-// One row as held in memory: its posted values and, while a cached change of
-// it is logged, the values it had when it was read.
-struct Record {
-    Variant* values = nullptr;   // one per field, in the dataset's row storage
-    std::vector<Variant> original;
+// A row with a logged cached change: its status and, unless inserted, a copy
+// of the values it had when it was read.
+struct RowMeta {
     Status status = Status::usUnmodified;
-
-    const Variant& asRead(int index) const { return original.empty() ? values[index] : original[size_t(index)]; }
-};
-
-// The records of one opening and their values, allocated in blocks so that
-// reading a large result costs no allocation per row. Bookmarks share the
-// storage: a record's address is never reused while a bookmark may hold it.
-class RowStorage {
-public:
-    explicit RowStorage(int width) : width_(width) {}
-
-    Record* add()
-    {
-        if (usedInBlock_ == blockRows_) {
-            // Small results stay small; large ones get ever larger blocks.
-            blockRows_ = records_.empty() ? 16 : std::min(blockRows_ * 2, 1024);
-            records_.push_back(std::make_unique<Record[]>(size_t(blockRows_)));
-            values_.push_back(std::make_unique<Variant[]>(size_t(blockRows_) * size_t(width_)));
-            usedInBlock_ = 0;
-        }
-        Record* record = records_.back().get() + usedInBlock_;
-        record->values = values_.back().get() + size_t(usedInBlock_) * size_t(width_);
-        ++usedInBlock_;
-        return record;
-    }
-
-private:
-    int width_;
-    int blockRows_ = 0;
-    std::vector<std::unique_ptr<Record[]>> records_;
-    std::vector<std::unique_ptr<Variant[]>> values_;
-    int usedInBlock_ = 0;
+    RowId original = noRow;
 };
 
 // A cached change. A deleted row remembers the row that followed it, so that
 // cancelling puts it back at its place.
 struct Change {
-    Record* record;
+    RowId record;
     TUpdateKind kind;
-    Record* next;
+    RowId next;
 };
 
 TFieldType fieldTypeOf(ColumnKind kind)
@@ -80,17 +52,24 @@ void fire(const TDataSetNotifyEvent& event, TDataSet* dataSet)
 
 } // namespace
 
-struct TDataSet::Impl {
+struct TDataSet::Impl : PendingRead {
     explicit Impl(TDataSet* owner) : q(owner) {}
 
     TDataSet* q;
     TDataSetState state = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields;
-    std::shared_ptr<RowStorage> storage;
-    std::vector<Record*> rows;
+    RowStore store;
+    std::vector<RowId> rows;                    // in display order
+    std::unordered_map<RowId, RowMeta> meta;    // rows with a logged change
+    // Bookmarks of this opening share it; a new opening makes a new one.
+    std::shared_ptr<const int> opening;
     int cur = -1;
     bool bof = true;
     bool eof = true;
+
+    // While rows remain to be read: the cursor and its hold on the connection.
+    std::unique_ptr<Cursor> cursor;
+    std::unique_ptr<Connection::ReadHold> hold;
 
     // The record being edited or inserted, and its values when that began.
     std::vector<Variant> buffer;
@@ -106,6 +85,7 @@ struct TDataSet::Impl {
     TDataSetState stateWhenDisabled = TDataSetState::dsInactive;
 
     bool editing() const { return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert; }
+    // Rows run out only when none are held and none remain to be read.
     bool empty() const { return rows.empty(); }
 
     void checkActive() const
@@ -138,21 +118,42 @@ struct TDataSet::Impl {
 
     std::vector<Variant> nulls() const { return std::vector<Variant>(fields.size()); }
     int width() const { return int(fields.size()); }
-    std::vector<Variant> valuesOf(const Record& r) const { return std::vector<Variant>(r.values, r.values + width()); }
-    std::vector<Variant> asReadOf(const Record& r) const { return r.original.empty() ? valuesOf(r) : r.original; }
-    void setValues(Record& r, const std::vector<Variant>& values) { std::copy(values.begin(), values.end(), r.values); }
-    bool sameValues(const Record& r, const std::vector<Variant>& values) const
+    std::vector<Variant> valuesOf(RowId r) const { return store.values(r); }
+    Status statusOf(RowId r) const
     {
-        return std::equal(values.begin(), values.end(), r.values);
+        const auto found = meta.find(r);
+        return found == meta.end() ? Status::usUnmodified : found->second.status;
+    }
+    RowId originalOf(RowId r) const
+    {
+        const auto found = meta.find(r);
+        return found == meta.end() ? noRow : found->second.original;
+    }
+    Variant asRead(RowId r, int index) const
+    {
+        const RowId original = originalOf(r);
+        return store.value(original == noRow ? r : original, index);
+    }
+    std::vector<Variant> asReadOf(RowId r) const
+    {
+        const RowId original = originalOf(r);
+        return valuesOf(original == noRow ? r : original);
     }
 
-    int indexOf(const Record* record) const
+    int indexOf(RowId record) const
     {
         if (cur >= 0 && rows[cur] == record) return cur;
         for (int i = 0; i < int(rows.size()); ++i) {
             if (rows[i] == record) return i;
         }
         return -1;
+    }
+
+    // The row a bookmark of this opening names, noRow for any other.
+    RowId rowOf(const TBookmark& bookmark) const
+    {
+        if (!bookmark || !opening || bookmark.owner_before(opening) || opening.owner_before(bookmark)) return noRow;
+        return RowId(reinterpret_cast<quintptr>(bookmark.get()) - 1);
     }
 
     // Posts a pending edit before the dataset moves; an edit that changed
@@ -165,15 +166,22 @@ struct TDataSet::Impl {
         else q->Cancel();
     }
 
+    void readRest() override { fetch(std::numeric_limits<int>::max()); }
+
     void bindFields(const std::vector<ColumnInfo>& columns);
-    void readRows(Cursor& cursor);
+    int readRows(int count);
+    int fetch(int count);
+    void ensureRow(int index);
+    void finishCursor();
     void writeThrough(TUpdateKind kind, const std::vector<Variant>& newValues, const std::vector<Variant>& oldValues);
     void postRecord();
     void deleteRecord();
-    void dropInserted(Record* record);
+    void dropInserted(RowId record);
     void beginInsert(bool append);
     void scrollTo(int index, bool atBof, bool atEof);
     void closeRows();
+    bool matches(RowId row, const std::vector<const TField*>& keys, const std::vector<Variant>& values,
+                 TLocateOptions options) const;
 };
 
 // Fields keep their identity (and display settings) across a reopen when the
@@ -201,15 +209,54 @@ void TDataSet::Impl::bindFields(const std::vector<ColumnInfo>& columns)
     fields = std::move(bound);
 }
 
-void TDataSet::Impl::readRows(Cursor& cursor)
+// Reads up to `count` rows without telling the data sources; the cursor
+// goes once it has no more. A failing read ends the reading too.
+int TDataSet::Impl::readRows(int count)
 {
-    storage = std::make_shared<RowStorage>(width());
-    const int columns = width();
-    while (cursor.next()) {
-        Record* record = storage->add();
-        for (int i = 0; i < columns; ++i) record->values[i] = cursor.value(i);
-        rows.push_back(record);
+    if (!cursor) return 0;
+    const size_t before = rows.size();
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (!cursor->next()) {
+                finishCursor();
+                break;
+            }
+            rows.push_back(store.addFromCursor(*cursor));
+        }
+    } catch (...) {
+        finishCursor();
+        throw;
     }
+    return int(rows.size() - before);
+}
+
+int TDataSet::Impl::fetch(int count)
+{
+    const int first = int(rows.size());
+    int read = 0;
+    try {
+        read = readRows(count);
+    } catch (...) {
+        const int got = int(rows.size()) - first;
+        if (got > 0) notify([first, got](TDataSource* s) { s->NotifyRowsFetched(first, got); });
+        throw;
+    }
+    if (read > 0) notify([first, read](TDataSource* s) { s->NotifyRowsFetched(first, read); });
+    return read;
+}
+
+// Reads until row `index` is held or no rows remain.
+void TDataSet::Impl::ensureRow(int index)
+{
+    while (cursor && int(rows.size()) <= index) fetch(std::max(FetchBatch, index + 1 - int(rows.size())));
+}
+
+void TDataSet::Impl::finishCursor()
+{
+    if (!cursor) return;
+    hold.reset();
+    cursor.reset();
+    q->CloseCursor();
 }
 
 void TDataSet::Impl::writeThrough(TUpdateKind kind, const std::vector<Variant>& newValues,
@@ -223,50 +270,53 @@ void TDataSet::Impl::postRecord()
 {
     if (state == TDataSetState::dsInsert) {
         if (!q->CachedUpdates) writeThrough(TUpdateKind::ukInsert, buffer, nulls());
-        Record* record = storage->add();
-        setValues(*record, buffer);
+        const RowId record = store.add(buffer);
         if (q->CachedUpdates) {
-            record->status = Status::usInserted;
-            changes.push_back({record, TUpdateKind::ukInsert, nullptr});
+            meta[record] = {Status::usInserted, noRow};
+            changes.push_back({record, TUpdateKind::ukInsert, noRow});
         }
         rows.insert(rows.begin() + insertPos, record);
         cur = insertPos;
     } else {
-        Record& record = *rows[cur];
+        const RowId record = rows[cur];
         if (!q->CachedUpdates) {
             writeThrough(TUpdateKind::ukModify, buffer, valuesOf(record));
-        } else if (!sameValues(record, buffer) && record.status == Status::usUnmodified) {
-            record.original = valuesOf(record);
-            record.status = Status::usModified;
-            changes.push_back({&record, TUpdateKind::ukModify, nullptr});
+        } else if (statusOf(record) == Status::usUnmodified && !store.sameValues(record, buffer)) {
+            meta[record] = {Status::usModified, store.add(valuesOf(record))};
+            changes.push_back({record, TUpdateKind::ukModify, noRow});
         }
-        setValues(record, buffer);
+        store.set(record, buffer);
     }
     bof = eof = false;
 }
 
-void TDataSet::Impl::dropInserted(Record* record)
+void TDataSet::Impl::dropInserted(RowId record)
 {
     const int index = indexOf(record);
-    Record* next = index + 1 < int(rows.size()) ? rows[index + 1] : nullptr;
+    const RowId next = index + 1 < int(rows.size()) ? rows[index + 1] : noRow;
     for (Change& change : changes) {
         if (change.next == record) change.next = next;
     }
     std::erase_if(changes, [&](const Change& c) { return c.record == record; });
+    meta.erase(record);
 }
 
 void TDataSet::Impl::deleteRecord()
 {
-    Record* record = rows[cur];
+    // The row after it must be held: a cancelled delete goes back before it,
+    // and the record moves there.
+    ensureRow(cur + 1);
+    const RowId record = rows[cur];
     if (!q->CachedUpdates) {
-        writeThrough(TUpdateKind::ukDelete, valuesOf(*record), asReadOf(*record));
-    } else if (record->status == Status::usInserted) {
+        writeThrough(TUpdateKind::ukDelete, valuesOf(record), asReadOf(record));
+    } else if (statusOf(record) == Status::usInserted) {
         dropInserted(record);
     } else {
         std::erase_if(changes, [&](const Change& c) { return c.record == record; });
-        if (record->original.empty()) record->original = valuesOf(*record);
-        record->status = Status::usDeleted;
-        Record* next = cur + 1 < int(rows.size()) ? rows[cur + 1] : nullptr;
+        RowMeta& m = meta[record];
+        if (m.original == noRow) m.original = store.add(valuesOf(record));
+        m.status = Status::usDeleted;
+        const RowId next = cur + 1 < int(rows.size()) ? rows[cur + 1] : noRow;
         changes.push_back({record, TUpdateKind::ukDelete, next});
     }
     rows.erase(rows.begin() + cur);
@@ -282,6 +332,7 @@ void TDataSet::Impl::beginInsert(bool append)
     fire(q->BeforeInsert, q);
     fire(q->BeforeScroll, q);
     const int former = cur;
+    if (append) readRest();
     if (append && !rows.empty()) cur = int(rows.size()) - 1;
     insertPos = append || rows.empty() ? int(rows.size()) : cur;
     buffer = nulls();
@@ -313,14 +364,52 @@ void TDataSet::Impl::scrollTo(int index, bool atBof, bool atEof)
 void TDataSet::Impl::closeRows()
 {
     state = TDataSetState::dsInactive;
+    finishCursor();
     rows.clear();
-    storage.reset();
+    store.reset(0);
+    meta.clear();
+    opening.reset();
     changes.clear();
     buffer.clear();
     bufferStart.clear();
     cur = -1;
     bof = eof = true;
     modified = false;
+}
+
+bool TDataSet::Impl::matches(RowId row, const std::vector<const TField*>& keys, const std::vector<Variant>& values,
+                             TLocateOptions options) const
+{
+    const FormatSettings& fmt = q->Format();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Variant v = store.value(row, keys[i]->Index());
+        const Variant& key = values[i];
+        const bool keyNull = key.isNull() || (key.kind() == Variant::Kind::String && key.toString().isEmpty());
+        if (keyNull || v.isNull()) {
+            if (keyNull != v.isNull()) return false;
+            continue;
+        }
+        try {
+            switch (keys[i]->DataType()) {
+            case TFieldType::ftFloat:
+                if (v.kind() == Variant::Kind::Float && v.toFloat() != key.toFloat()) return false;
+                if (v.kind() == Variant::Kind::Float) continue;
+                break;
+            case TFieldType::ftDateTime:
+                if (v.kind() == Variant::Kind::DateTime && v.toDateTime(fmt).days != key.toDateTime(fmt).days) return false;
+                if (v.kind() == Variant::Kind::DateTime) continue;
+                break;
+            default: break;
+            }
+        } catch (const ConversionError&) {
+            return false;
+        }
+        const QString text = v.toString(fmt);
+        const QString wanted = key.toString(fmt);
+        const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if ((options & loPartialKey) ? !text.startsWith(wanted, cs) : text.compare(wanted, cs) != 0) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -331,26 +420,28 @@ TDataSet::~TDataSet()
 {
     const std::vector<TDataSource*> sources = d->sources;
     for (TDataSource* source : sources) source->SetDataSet(nullptr);
-    d->closeRows();
+    d->hold.reset();
+    d->cursor.reset();
 }
 
 void TDataSet::Open()
 {
     if (Active()) return;
     fire(BeforeOpen, this);
-    std::unique_ptr<Cursor> cursor = OpenCursor();
+    d->cursor = OpenCursor();
     try {
-        d->bindFields(cursor->columns());
-        d->readRows(*cursor);
+        d->bindFields(d->cursor->columns());
+        d->store.reset(d->width());
+        d->opening = std::make_shared<const int>(0);
+        d->readRows(FetchBatch);
+        if (d->cursor) {
+            if (Connection* connection = UpdateConnection()) d->hold = connection->holdRead(d.get());
+            else d->readRows(std::numeric_limits<int>::max());
+        }
     } catch (...) {
-        d->rows.clear();
-        d->storage.reset();
-        cursor.reset();
-        CloseCursor();
+        d->closeRows();
         throw;
     }
-    cursor.reset();
-    CloseCursor();
     d->state = TDataSetState::dsBrowse;
     d->cur = d->empty() ? -1 : 0;
     d->bof = true;
@@ -365,7 +456,6 @@ void TDataSet::Close()
     if (!Active()) return;
     fire(BeforeClose, this);
     d->closeRows();
-    CloseCursor();
     d->notify([](TDataSource* s) { s->NotifyActiveChanged(); });
     fire(AfterClose, this);
 }
@@ -427,7 +517,7 @@ Variant TDataSet::FieldValue(int index) const
     d->checkActive();
     if (d->editing()) return d->buffer[index];
     if (d->cur < 0) return Variant();
-    return d->rows[d->cur]->values[index];
+    return d->store.value(d->rows[d->cur], index);
 }
 
 Variant TDataSet::FieldValueAt(int recNo, int index) const
@@ -437,7 +527,7 @@ Variant TDataSet::FieldValueAt(int recNo, int index) const
         throw DataSetError(QStringLiteral("Record number %1 out of range").arg(recNo));
     if (index < 0 || index >= FieldCount()) throw DataSetError(QStringLiteral("Field index out of range: %1").arg(index));
     if (d->state == TDataSetState::dsEdit && recNo - 1 == d->cur) return d->buffer[index];
-    return d->rows[recNo - 1]->values[index];
+    return d->store.value(d->rows[recNo - 1], index);
 }
 
 void TDataSet::SetFieldValue(int index, const Variant& v)
@@ -454,7 +544,7 @@ Variant TDataSet::FieldOldValue(int index) const
 {
     d->checkActive();
     if (d->state == TDataSetState::dsInsert || d->cur < 0) return Variant();
-    return d->rows[d->cur]->asRead(index);
+    return d->asRead(d->rows[d->cur], index);
 }
 
 bool TDataSet::FieldModified(int index) const
@@ -477,6 +567,7 @@ void TDataSet::Last()
 {
     d->checkActive();
     d->checkBrowseMode();
+    d->readRest();
     fire(BeforeScroll, this);
     d->scrollTo(int(d->rows.size()) - 1, d->empty(), true);
     fire(AfterScroll, this);
@@ -499,6 +590,7 @@ void TDataSet::MoveBy(int distance)
 {
     d->checkActive();
     d->checkBrowseMode();
+    if (distance > 0 && !d->eof) d->ensureRow(d->cur + distance);
     fire(BeforeScroll, this);
     if ((distance > 0 && !d->eof) || (distance < 0 && !d->bof)) {
         const int last = int(d->rows.size()) - 1;
@@ -523,6 +615,7 @@ bool TDataSet::Bof() const
 int TDataSet::RecordCount() const
 {
     d->checkActive();
+    d->readRest();
     return int(d->rows.size());
 }
 
@@ -536,6 +629,7 @@ void TDataSet::SetRecNo(int recNo)
 {
     d->checkActive();
     d->checkBrowseMode();
+    d->ensureRow(recNo - 1);
     if (d->empty()) return;
     const int index = std::clamp(recNo, 1, int(d->rows.size())) - 1;
     if (index == d->cur) return;
@@ -546,14 +640,63 @@ void TDataSet::SetRecNo(int recNo)
 
 bool TDataSet::IsEmpty() const
 {
+    d->ensureRow(0);
     return d->empty() && d->state != TDataSetState::dsInsert;
+}
+
+bool TDataSet::Locate(const QString& keyField, const Variant& keyValue, TLocateOptions options)
+{
+    return Locate(keyField, std::vector<Variant>{keyValue}, options);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const std::vector<Variant>& keyValues, TLocateOptions options)
+{
+    d->checkActive();
+    std::vector<const TField*> keys;
+    for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts)) keys.push_back(FieldByName(name.trimmed()));
+    if (keys.empty() || keys.size() != keyValues.size())
+        throw DataSetError(QStringLiteral("Locate needs one value for each of the fields '%1'").arg(keyFields));
+    d->checkBrowseMode();
+    for (int i = 0;; ++i) {
+        d->ensureRow(i);
+        if (i >= int(d->rows.size())) return false;
+        if (!d->matches(d->rows[i], keys, keyValues, options)) continue;
+        fire(BeforeScroll, this);
+        d->scrollTo(i, false, false);
+        fire(AfterScroll, this);
+        return true;
+    }
+}
+
+// --- fetching on demand -----------------------------------------------------
+
+int TDataSet::FetchedCount() const
+{
+    return int(d->rows.size());
+}
+
+bool TDataSet::CanFetchMore() const
+{
+    return d->cursor != nullptr;
+}
+
+int TDataSet::FetchMore(int count)
+{
+    d->checkActive();
+    return d->fetch(std::max(count, 0));
+}
+
+void TDataSet::FetchAll()
+{
+    d->checkActive();
+    d->readRest();
 }
 
 TBookmark TDataSet::GetBookmark() const
 {
     if (d->state != TDataSetState::dsBrowse && d->state != TDataSetState::dsEdit) return nullptr;
     if (d->cur < 0) return nullptr;
-    return TBookmark(d->storage, d->rows[d->cur]);
+    return TBookmark(d->opening, reinterpret_cast<const void*>(quintptr(d->rows[d->cur]) + 1));
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
@@ -561,7 +704,8 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
     d->checkActive();
     if (!bookmark) return;
     d->checkBrowseMode();
-    const int index = d->indexOf(static_cast<const Record*>(bookmark.get()));
+    const RowId row = d->rowOf(bookmark);
+    const int index = row == noRow ? -1 : d->indexOf(row);
     if (index < 0) throw DataSetError(QStringLiteral("Record not found"));
     fire(BeforeScroll, this);
     d->scrollTo(index, false, false);
@@ -575,7 +719,8 @@ void TDataSet::FreeBookmark(TBookmark& bookmark)
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
 {
-    return Active() && bookmark && d->indexOf(static_cast<const Record*>(bookmark.get())) >= 0;
+    const RowId row = d->rowOf(bookmark);
+    return Active() && row != noRow && d->indexOf(row) >= 0;
 }
 
 // --- editing ----------------------------------------------------------------
@@ -600,7 +745,7 @@ void TDataSet::Edit()
     }
     d->checkCanModify();
     fire(BeforeEdit, this);
-    d->buffer = d->valuesOf(*d->rows[d->cur]);
+    d->buffer = d->valuesOf(d->rows[d->cur]);
     d->bufferStart = d->buffer;
     d->modified = false;
     d->setState(TDataSetState::dsEdit);
@@ -676,40 +821,37 @@ void TDataSet::ApplyUpdates()
     if (!UpdateObject) throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
     const std::vector<Change> changes = d->changes;
     for (const Change& change : changes) {
-        const Record& record = *change.record;
-        const std::vector<Variant> old = change.kind == TUpdateKind::ukInsert ? d->nulls() : d->asReadOf(record);
-        UpdateObject->Apply(this, change.kind, d->valuesOf(record), old);
+        const std::vector<Variant> old = change.kind == TUpdateKind::ukInsert ? d->nulls() : d->asReadOf(change.record);
+        UpdateObject->Apply(this, change.kind, d->valuesOf(change.record), old);
     }
 }
 
 void TDataSet::CommitUpdates()
 {
-    for (const Change& change : d->changes) {
-        change.record->original.clear();
-        change.record->status = Status::usUnmodified;
-    }
+    d->meta.clear();
     d->changes.clear();
 }
 
 void TDataSet::CancelUpdates()
 {
     Cancel();
-    Record* current = d->cur >= 0 ? d->rows[d->cur] : nullptr;
+    const RowId current = d->cur >= 0 ? d->rows[d->cur] : noRow;
     for (auto it = d->changes.rbegin(); it != d->changes.rend(); ++it) {
-        Record* record = it->record;
+        const RowId record = it->record;
         if (it->kind == TUpdateKind::ukInsert) {
             std::erase(d->rows, record);
             continue;
         }
-        if (!record->original.empty()) d->setValues(*record, record->original);
+        if (const RowId original = d->originalOf(record); original != noRow)
+            d->store.set(record, d->valuesOf(original));
         if (it->kind == TUpdateKind::ukDelete) {
-            const auto at = it->next ? std::find(d->rows.begin(), d->rows.end(), it->next) : d->rows.end();
+            const auto at = it->next != noRow ? std::find(d->rows.begin(), d->rows.end(), it->next) : d->rows.end();
             d->rows.insert(at, record);
         }
     }
     CommitUpdates();
     if (!Active()) return;
-    const int index = current ? d->indexOf(current) : -1;
+    const int index = current != noRow ? d->indexOf(current) : -1;
     d->cur = index >= 0 ? index : std::min(std::max(d->cur, 0), int(d->rows.size()) - 1);
     d->bof = d->eof = d->empty();
     d->notify([](TDataSource* s) { s->NotifyDataSetChanged(); });
@@ -724,7 +866,7 @@ TDataSet::TUpdateStatus TDataSet::UpdateStatus() const
 {
     if (d->state == TDataSetState::dsInsert) return TUpdateStatus::usInserted;
     if (d->cur < 0) return TUpdateStatus::usUnmodified;
-    return d->rows[d->cur]->status;
+    return d->statusOf(d->rows[d->cur]);
 }
 
 // --- controls ---------------------------------------------------------------

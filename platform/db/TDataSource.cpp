@@ -66,6 +66,11 @@ void TDataSource::NotifyDataSetChanged()
     forEachLink([](TDataLink* l) { l->DataSetChanged(); });
 }
 
+void TDataSource::NotifyRowsFetched(int first, int count)
+{
+    forEachLink([first, count](TDataLink* l) { l->RowsFetched(first, count); });
+}
+
 void TDataSource::NotifyDataSetScrolled()
 {
     forEachLink([](TDataLink* l) { l->DataSetScrolled(); });

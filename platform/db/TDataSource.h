@@ -19,6 +19,14 @@ public:
     // Rows changed as a whole (opened, refreshed, row inserted or deleted,
     // cancelled).
     virtual void DataSetChanged() {}
+    // `count` rows were read from the statement and added after every row
+    // the dataset held, as rows first .. first + count - 1 (0-based, the
+    // record being inserted not counted); nothing else changed. However the
+    // rows were read (a grid's fetchMore, Next past the rows read so far,
+    // Last, RecordCount, Locate, or a write on the connection that had the
+    // dataset read its rest), a model that shows FetchedCount() rows hears
+    // of them here and inserts them at its end.
+    virtual void RowsFetched(int first, int count) { (void)first; (void)count; }
     // The current record moved.
     virtual void DataSetScrolled() {}
     // A field of the current record changed (nullptr: the whole record).
@@ -51,6 +59,7 @@ public:
     // Called by the dataset.
     void NotifyActiveChanged();
     void NotifyDataSetChanged();
+    void NotifyRowsFetched(int first, int count);
     void NotifyDataSetScrolled();
     void NotifyRecordChanged(TField* field);
     void NotifyEditingChanged();

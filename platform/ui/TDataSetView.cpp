@@ -24,7 +24,11 @@ bool inserting(const TDataSet* ds)
 
 } // namespace
 
-// The view's rows and columns as Qt sees them.
+// The view's rows and columns as Qt sees them. The rows are those the
+// dataset has read so far (and the record being inserted); the view asks for
+// more as it scrolls to the end (canFetchMore/fetchMore), and rows the
+// dataset reads on its own are inserted at the end when it says so. A row
+// order of the derived grid holds every row.
 class TDataSetViewModel : public QAbstractTableModel {
 public:
     explicit TDataSetViewModel(TDataSetView* view) : view_(view) {}
@@ -35,10 +39,35 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
+        return !Attached || parent.isValid() ? 0 : rows_;
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
         const TDataSet* ds = view_->DataSet();
-        if (!Attached || parent.isValid() || !ds || !ds->Active())
-            return 0;
-        return ds->RecordCount() + (inserting(ds) ? 1 : 0);
+        return Attached && !parent.isValid() && !resetting_ && !view_->HasRowOrder() && ds && ds->Active() &&
+               ds->CanFetchMore();
+    }
+
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid())
+            return;
+        // The rows read come back through RowsFetched.
+        Guard(view_, [&] {
+            if (TDataSet* ds = view_->DataSet(); ds && ds->Active())
+                ds->FetchMore();
+        });
+    }
+
+    void RowsFetched(int count)
+    {
+        // A reset counts the rows itself; a row order already holds them all.
+        if (resetting_ || count <= 0 || view_->HasRowOrder())
+            return;
+        beginInsertRows({}, rows_, rows_ + count - 1);
+        rows_ += count;
+        endInsertRows();
     }
 
     int columnCount(const QModelIndex& parent = {}) const override
@@ -106,7 +135,10 @@ public:
     void Reset(Fn rebuild)
     {
         beginResetModel();
+        resetting_ = true;
         rebuild();
+        rows_ = heldRows();
+        resetting_ = false;
         endResetModel();
     }
 
@@ -149,7 +181,18 @@ private:
         return field->DisplayTextAt(view_->RecNoOfRow(row));
     }
 
+    int heldRows() const
+    {
+        const TDataSet* ds = view_->DataSet();
+        if (!Attached || !ds || !ds->Active())
+            return 0;
+        const int held = view_->HasRowOrder() ? static_cast<int>(view_->order_.size()) : ds->FetchedCount();
+        return held + (inserting(ds) ? 1 : 0);
+    }
+
     TDataSetView* view_;
+    int rows_ = 0;
+    bool resetting_ = false;
 };
 
 TDataSetView::TDataSetView(QWidget* parent, const QString& name)
@@ -342,6 +385,11 @@ void TDataSetView::ActiveChanged()
 void TDataSetView::DataSetChanged()
 {
     ResetRows();
+}
+
+void TDataSetView::RowsFetched(int, int count)
+{
+    model_->RowsFetched(count);
 }
 
 void TDataSetView::DataSetScrolled()

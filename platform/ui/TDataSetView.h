@@ -109,6 +109,7 @@ protected:
     // vdb::TDataLink
     void ActiveChanged() override;
     void DataSetChanged() override;
+    void RowsFetched(int first, int count) override;
     void DataSetScrolled() override;
     void RecordChanged(vdb::TField* field) override;
     void EditingChanged() override;

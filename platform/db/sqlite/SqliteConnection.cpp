@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace vdb::sqlite {
 
 namespace {
@@ -96,6 +98,7 @@ std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamLi
 
 int SqliteConnection::execute(const QString& sql, const ParamList& params)
 {
+    settleReads();
     const std::shared_ptr<const Translation> tr = translation(sql);
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
@@ -207,17 +210,26 @@ void SqliteConnection::createTempTables()
 
 void SqliteConnection::startTransaction()
 {
+    settleReads();
     db_->exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteConnection::commit()
 {
+    settleReads();
     db_->exec(QStringLiteral("COMMIT"));
     catalogueChangedInTransaction_ = false;
 }
 
 void SqliteConnection::rollback()
 {
+    // The rollback happens even when a reader fails to read its rest.
+    std::exception_ptr unread;
+    try {
+        settleReads();
+    } catch (...) {
+        unread = std::current_exception();
+    }
     db_->exec(QStringLiteral("ROLLBACK"));
     if (catalogueChangedInTransaction_) {
         // What the transaction did to the catalogue (and its temporary
@@ -226,6 +238,7 @@ void SqliteConnection::rollback()
         tempTablesCreated_.clear();
         reloadCatalogue();
     }
+    if (unread) std::rethrow_exception(unread);
 }
 
 bool SqliteConnection::inTransaction() const

@@ -122,4 +122,13 @@ Variant SqliteCursor::value(int column) const
     return readValue(sqlite3_column_value(statement_.get(), column), kind);
 }
 
+CellView SqliteCursor::cell(int column) const
+{
+    if (column < 0 || column >= int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
+    const ColumnKind kind = columns_[size_t(column)].kind;
+    sqlite3_value* v = onAheadRow_ ? ahead_.front()[size_t(column)].get() : sqlite3_column_value(statement_.get(), column);
+    return readCell(v, kind, scratch_);
+}
+
 } // namespace vdb::sqlite

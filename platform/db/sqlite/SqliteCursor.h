@@ -27,6 +27,7 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next() override;
     Variant value(int column) const override;
+    CellView cell(int column) const override;
 
 private:
     struct ValueCopy {
@@ -46,6 +47,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool exhausted_ = false; // the statement returned its last row
+    mutable QByteArray scratch_; // a cell's bytes when they are not the engine's
 };
 
 } // namespace vdb::sqlite

@@ -199,4 +199,72 @@ Variant readValue(sqlite3_value* value, ColumnKind kind)
     return textFromAny(value);
 }
 
+namespace {
+
+CellView numberCell(Variant::Kind kind, double number)
+{
+    CellView view;
+    view.kind = kind;
+    view.number = number;
+    return view;
+}
+
+CellView bytesCell(Variant::Kind kind, const void* bytes, qsizetype size)
+{
+    CellView view;
+    view.kind = kind;
+    view.bytes = static_cast<const char*>(bytes);
+    view.size = size;
+    return view;
+}
+
+CellView cellOf(const Variant& v, QByteArray& scratch)
+{
+    switch (v.kind()) {
+    case Variant::Kind::Null: return {};
+    case Variant::Kind::Bool: return numberCell(Variant::Kind::Bool, v.toBool() ? 1 : 0);
+    case Variant::Kind::Float: return numberCell(Variant::Kind::Float, v.toFloat());
+    case Variant::Kind::DateTime: return numberCell(Variant::Kind::DateTime, v.toDateTime().days);
+    case Variant::Kind::String: scratch = v.toString().toUtf8(); break;
+    case Variant::Kind::Blob: scratch = v.toBytes(); break;
+    }
+    return bytesCell(v.kind(), scratch.constData(), scratch.size());
+}
+
+} // namespace
+
+CellView readCell(sqlite3_value* value, ColumnKind kind, QByteArray& scratch)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return {};
+    switch (kind) {
+    case ColumnKind::Float:
+        if (type == SQLITE_INTEGER) return numberCell(Variant::Kind::Float, double(sqlite3_value_int64(value)));
+        if (type == SQLITE_FLOAT) return numberCell(Variant::Kind::Float, sqlite3_value_double(value));
+        break;
+    case ColumnKind::DateTime:
+        if (type == SQLITE_TEXT) {
+            double days = 0;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (parseDateTimeText(text, sqlite3_value_bytes(value), days))
+                return numberCell(Variant::Kind::DateTime, days);
+        }
+        break;
+    case ColumnKind::String:
+    case ColumnKind::Memo:
+    case ColumnKind::Unknown:
+        if (type == SQLITE_TEXT || type == SQLITE_INTEGER) {
+            const unsigned char* text = sqlite3_value_text(value);
+            const int size = sqlite3_value_bytes(value);
+            if (size == 0) return {};
+            return bytesCell(Variant::Kind::String, text, size);
+        }
+        break;
+    case ColumnKind::Blob:
+        if (type == SQLITE_BLOB) return bytesCell(Variant::Kind::Blob, sqlite3_value_blob(value), sqlite3_value_bytes(value));
+        break;
+    }
+    return cellOf(readValue(value, kind), scratch);
+}
+
 } // namespace vdb::sqlite

@@ -34,4 +34,9 @@ ColumnKind kindOfValue(sqlite3_value* value);
 // come as doubles, dates as DateTime, an empty text as null.
 Variant readValue(sqlite3_value* value, ColumnKind kind);
 
+// The same value as a view on the engine's own bytes where it can be (the
+// common cases: numbers of a number column, texts of a text column, dates
+// in the engine's layout); other values go through readValue and `scratch`.
+CellView readCell(sqlite3_value* value, ColumnKind kind, QByteArray& scratch);
+
 } // namespace vdb::sqlite
