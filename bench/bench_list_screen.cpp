@@ -158,9 +158,10 @@ int main(int argc, char** argv)
         ListDatabase database(mixes);
         DBSync(0, database.handle(), 0);
         const std::string size = std::to_string(mixes);
+        // Both in one unit: the ratio is taken from the reported times.
         benchmark::RegisterBenchmark(("ListScreen/" + size + "/screen").c_str(), showListScreen)
             ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ListScreen/" + size + "/raw").c_str(),
                                      [&database](benchmark::State& s) { readRaw(s, database.raw()); })
             ->UseManualTime()
