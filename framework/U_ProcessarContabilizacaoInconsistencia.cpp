@@ -49,7 +49,7 @@ struct DetailField {
     bool right;
 };
 
-struct GridColumnSpec {
+struct GridColumnLayout {
     const char* caption;
     const char* field;
     int width;   // 0: the rest of the grid
@@ -110,15 +110,15 @@ void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetRowSelect(true);
     DBGrid1->SetDataSource(DS_Inconsistencia);
-    const GridColumnSpec columns[] = {{"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},
-                                      {"Chave", "CHAVE", 69},           {"Espécie", "ESPECIE", 126},
-                                      {"Documento", "DOCUMENTO", 146},  {"Descrição", "DESCRICAO", 0}};
+    const GridColumnLayout columns[] = {{"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},
+                                        {"Chave", "CHAVE", 69},           {"Espécie", "ESPECIE", 126},
+                                        {"Documento", "DOCUMENTO", 146},  {"Descrição", "DESCRICAO", 0}};
     int used = 0;
-    for (const GridColumnSpec& spec : columns) {
-        TColumn* column = DBGrid1->AddColumn(QString::fromLatin1(spec.field));
-        column->SetTitleCaption(QString::fromUtf8(spec.caption));
-        column->SetWidth(spec.width > 0 ? spec.width : std::max(100, 885 - 20 - used));
-        used += spec.width;
+    for (const GridColumnLayout& layout : columns) {
+        TColumn* column = DBGrid1->AddColumn(QString::fromLatin1(layout.field));
+        column->SetTitleCaption(QString::fromUtf8(layout.caption));
+        column->SetWidth(layout.width > 0 ? layout.width : std::max(100, 885 - 20 - used));
+        used += layout.width;
     }
 }
 
@@ -180,16 +180,16 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReportDetail()
     const DetailField fields[] = {{"CODIGO_EMPRESA", 0.529, 11.113, true}, {"DATA", 13.229, 16.933, false},
                                   {"CHAVE", 30.956, 17.463, true},         {"ESPECIE", 49.213, 35.983, false},
                                   {"DOCUMENTO", 86.519, 20.638, false},    {"DESCRICAO_ERRO", 107.95, 85.461, false}};
-    for (const DetailField& spec : fields) {
-        auto* text = new TQRDBText(detail, QStringLiteral("ppDB") + QString::fromLatin1(spec.field));
-        text->DataField = QString::fromLatin1(spec.field);
+    for (const DetailField& place : fields) {
+        auto* text = new TQRDBText(detail, QStringLiteral("ppDB") + QString::fromLatin1(place.field));
+        text->DataField = QString::fromLatin1(place.field);
         text->AutoSize = false;
-        text->Left = spec.left;
-        text->Width = spec.width;
+        text->Left = place.left;
+        text->Width = place.width;
         text->Top = 0;
         text->Height = 3.704;
         text->Font = arial(8);
-        text->Alignment = spec.right ? TQRAlignment::taRightJustify : TQRAlignment::taLeftJustify;
+        text->Alignment = place.right ? TQRAlignment::taRightJustify : TQRAlignment::taLeftJustify;
     }
     // The whole description, broken between words, the band growing with it.
     auto* descricao = static_cast<TQRDBText*>(detail->Printables().back());
