@@ -50,7 +50,7 @@ struct DetailField {
     bool right;
 };
 
-struct GridColumnSpec {
+struct GridColumnLayout {
     TcxGridDBColumn* TF_ProcessarContabilizacaoInconsistencia::*member;
     const char* name;
     const char* caption;
@@ -109,7 +109,7 @@ void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
     cxGrid1DBTableView1->OptionsData.Inserting = false;
     cxGrid1DBTableView1->OptionsData.Deleting = false;
 
-    const GridColumnSpec columns[] = {
+    const GridColumnLayout columns[] = {
         {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1CODIGO_EMPRESA,
          "cxGrid1DBTableView1CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA", 76},
         {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1DATA, "cxGrid1DBTableView1DATA", "Data",
@@ -124,14 +124,14 @@ void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
          "Descrição", "DESCRICAO", 0},
     };
     int used = 0;
-    for (const GridColumnSpec& spec : columns) {
-        TcxGridDBColumn* column = cxGrid1DBTableView1->CreateColumn(QString::fromLatin1(spec.name));
-        column->SetCaption(QString::fromUtf8(spec.caption));
-        column->SetFieldName(QString::fromLatin1(spec.field));
+    for (const GridColumnLayout& layout : columns) {
+        TcxGridDBColumn* column = cxGrid1DBTableView1->CreateColumn(QString::fromLatin1(layout.name));
+        column->SetCaption(QString::fromUtf8(layout.caption));
+        column->SetFieldName(QString::fromLatin1(layout.field));
         column->SetHeaderAlignmentHorz(taCenter);
-        column->SetWidth(spec.width > 0 ? spec.width : std::max(100, 885 - 20 - used));
-        used += spec.width;
-        this->*spec.member = column;
+        column->SetWidth(layout.width > 0 ? layout.width : std::max(100, 885 - 20 - used));
+        used += layout.width;
+        this->*layout.member = column;
     }
     cxGrid1DBTableView1->DataController().FooterSummaryItems.push_back(
         {cxGrid1DBTableView1CODIGO_EMPRESA, skCount, QStringLiteral("Total:,0")});
@@ -198,16 +198,16 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReportDetail()
     const DetailField fields[] = {{"CODIGO_EMPRESA", 0.529, 11.113, true}, {"DATA", 13.229, 16.933, false},
                                   {"CHAVE", 30.956, 17.463, true},         {"ESPECIE", 49.213, 35.983, false},
                                   {"DOCUMENTO", 86.519, 20.638, false},    {"DESCRICAO_ERRO", 107.95, 85.461, false}};
-    for (const DetailField& spec : fields) {
-        auto* text = new TQRDBText(detail, QStringLiteral("ppDB") + QString::fromLatin1(spec.field));
-        text->DataField = QString::fromLatin1(spec.field);
+    for (const DetailField& field : fields) {
+        auto* text = new TQRDBText(detail, QStringLiteral("ppDB") + QString::fromLatin1(field.field));
+        text->DataField = QString::fromLatin1(field.field);
         text->AutoSize = false;
-        text->Left = spec.left;
-        text->Width = spec.width;
+        text->Left = field.left;
+        text->Width = field.width;
         text->Top = 0;
         text->Height = 3.704;
         text->Font = arial(8);
-        text->Alignment = spec.right ? TQRAlignment::taRightJustify : TQRAlignment::taLeftJustify;
+        text->Alignment = field.right ? TQRAlignment::taRightJustify : TQRAlignment::taLeftJustify;
     }
     // The whole description, broken between words, the band growing with it.
     auto* descricao = static_cast<TQRDBText*>(detail->Printables().back());
