@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kProducts = 100000;
 constexpr int kTarget = 99999;            // "NUMERO 99999" names only this product
-const QString kMixKey = QStringLiteral("1");
+constexpr double kMixKey = 1;
 const QString kWord = QStringLiteral("numero 99999");
 
 class SearchDatabase {

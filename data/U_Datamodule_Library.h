@@ -47,5 +47,3 @@ void FillMainStyleRepository(TcxStyleRepository& repository);
 
 extern TDataModule_Library* DataModule_Library;
 
-// The alias of the module's one connection, by which every query finds it.
-inline constexpr QLatin1StringView DataBaseAlias{"Data_Base"};

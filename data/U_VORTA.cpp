@@ -1,15 +1,14 @@
 #include "U_VORTA.h"
 
 #include "Errors.h"
+#include "U_Datamodule_Library.h"
 #include "TQuery.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-const QString sharedConnection = QStringLiteral("Data_Base");
-
-std::unique_ptr<vdb::TQuery> newQuery(const QStringList& sql, const QString& databaseName = sharedConnection)
+std::unique_ptr<vdb::TQuery> newQuery(const QStringList& sql, const QString& databaseName = DataBaseAlias)
 {
     auto query = std::make_unique<vdb::TQuery>();
     query->DatabaseName = databaseName;

@@ -5,6 +5,7 @@
 #include "ControlEvents.h"
 #include "FormParts.h"
 #include "MessageDlg.h"
+#include "StatementLayout.h"
 #include "TDBGrid.h"
 #include "TDatabase.h"
 #include "TDBEdit.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The context of the translation data that gives this screen's message
 // boxes their titles and buttons.
-const QString boxTexts = QStringLiteral("TF_DetailGrid5.TMsgDlg");
+constexpr QLatin1StringView boxTexts{"TF_DetailGrid5.TMsgDlg"};
 
 bool isParkedKind(const QString& className)
 {
@@ -232,15 +233,15 @@ void TF_DetailGrid5::CliqueTitulo(TColumn* Column)
     QStringList lines = query->SQL();
     qsizetype marker = -1;
     for (qsizetype i = lines.size() - 1; i > 0; --i)
-        if (lines[i].contains(QStringLiteral("/* Clausula ORDER BY */"))) {
+        if (lines[i].contains(OrderByMarker)) {
             marker = i;
             break;
         }
     if (marker > 0)
         lines.erase(lines.begin() + marker, lines.end());
     else
-        lines << QStringLiteral("/* Clausula WHERE */");
-    lines << QStringLiteral("/* Clausula ORDER BY */") << LinhaOrderBy(Column->FieldName());
+        lines << WhereMarker;
+    lines << OrderByMarker << LinhaOrderBy(Column->FieldName());
     query->SetSQL(lines);
     query->Open();
 }

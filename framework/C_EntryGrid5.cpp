@@ -4,6 +4,7 @@
 #include "U_Listagem5.h"
 #include "FormParts.h"
 #include "MessageDlg.h"
+#include "StatementLayout.h"
 #include "TApplication.h"
 #include "TScreen.h"
 #include "data/U_Datamodule_Library.h"
@@ -13,29 +14,24 @@
 
 namespace {
 
-const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString orderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-
-const QString permissionsSql = QStringLiteral(
+// Namespace-scope constants here are constant-initialised: the module's
+// start-up block can run at load, before dynamic initialisers of this file.
+constexpr QLatin1StringView permissionsSql{
     "SELECT NVL(vorta.pkg_vorta.get_NO_INSERT,0) NO_INSERT, NVL(vorta.pkg_vorta.get_NO_UPDATE,0) NO_UPDATE, "
-    "NVL(vorta.pkg_vorta.get_NO_DELETE,0) NO_DELETE from DUAL");
+    "NVL(vorta.pkg_vorta.get_NO_DELETE,0) NO_DELETE from DUAL"};
 
 // The remembered criteria: five blank text columns and no rows.
-const QStringList criteriaSql = {
-    QStringLiteral("select rpad(' ', 2) conector,"),
-    QStringLiteral("       rpad(' ', 30) campo,"),
-    QStringLiteral("       rpad(' ', 15) operador,"),
-    QStringLiteral("       rpad(' ', 40) valor1,"),
-    QStringLiteral("       rpad(' ', 40) valor2"),
-    QStringLiteral("from dual"),
-    QStringLiteral("where 1 = 0"),
-};
-
-QString quotedName(const QString& name)
+QStringList criteriaSql()
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return {
+        QStringLiteral("select rpad(' ', 2) conector,"),
+        QStringLiteral("       rpad(' ', 30) campo,"),
+        QStringLiteral("       rpad(' ', 15) operador,"),
+        QStringLiteral("       rpad(' ', 40) valor1,"),
+        QStringLiteral("       rpad(' ', 40) valor2"),
+        QStringLiteral("from dual"),
+        QStringLiteral("where 1 = 0"),
+    };
 }
 
 // The cursor shape for the length of a statement; back to the default at
@@ -71,22 +67,22 @@ TPermissoes LePermissoes(QObject* owner)
 
 QStringList OrdenaPorCampo(QStringList lines, const QString& fieldName, const QString& direction)
 {
-    const bool hasWhere = lines.join(QLatin1Char('\n')).contains(whereMarker);
+    const bool hasWhere = lines.join(QLatin1Char('\n')).contains(WhereMarker);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].contains(orderByMarker)) {
+        if (lines[i].contains(OrderByMarker)) {
             lines.erase(lines.begin() + i, lines.end());
             break;
         }
     }
     if (!hasWhere)
-        lines << whereMarker;
-    lines << orderByMarker << LinhaOrderBy(fieldName, direction);
+        lines << WhereMarker;
+    lines << OrderByMarker << LinhaOrderBy(fieldName, direction);
     return lines;
 }
 
 QString LinhaOrderBy(const QString& fieldName, const QString& direction)
 {
-    QString orderBy = QStringLiteral("ORDER BY ") + quotedName(fieldName);
+    QString orderBy = OrderByLine(fieldName);
     if (!direction.isEmpty())
         orderBy += QLatin1Char(' ') + direction;
     return orderBy;
@@ -202,7 +198,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponentOwner* owner) : TForm(owner)
     Q_Criterio_Filtro2 = new vdb::TQuery(this);
     Q_Criterio_Filtro2->SetName(QStringLiteral("Q_Criterio_Filtro2"));
     Q_Criterio_Filtro2->DatabaseName = DataBaseAlias;
-    Q_Criterio_Filtro2->SetSQL(criteriaSql);
+    Q_Criterio_Filtro2->SetSQL(criteriaSql());
     Q_Criterio_Filtro2->CachedUpdates = true;
     Upd_Criterio = new vdb::TUpdateSQL(this);
     Upd_Criterio->setObjectName(QStringLiteral("Upd_Criterio"));

@@ -1,6 +1,8 @@
 #include "C_FiltroGlobal2.h"
 
 #include "MessageDlg.h"
+#include "StatementLayout.h"
+#include "data/U_Datamodule_Library.h"
 #include "TField.h"
 
 #include <QFont>
@@ -11,12 +13,8 @@
 
 namespace {
 
-const QString connection = QStringLiteral("Data_Base");
-const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString orderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-
-const QString operatorNull = QStringLiteral("NULO");
-const QString operatorBetween = QStringLiteral("ENTRE");
+constexpr QLatin1StringView operatorNull{"NULO"};
+constexpr QLatin1StringView operatorBetween{"ENTRE"};
 
 // How the value text of an operator is made from the row's values.
 enum class ValueForm { First, Both, StartsWith, EndsWith, Contains, List, None };
@@ -167,15 +165,6 @@ QString connectorWord(const QString& connector)
 }
 
 // The index of the last line holding `marker`; 0 when none does.
-int lastLineWith(const QStringList& lines, const QString& marker)
-{
-    for (qsizetype i = lines.size() - 1; i > 0; --i) {
-        if (lines.at(i).contains(marker))
-            return int(i);
-    }
-    return 0;
-}
-
 // Keeps a dataset's controls still while code walks through its rows.
 class ControlsDisabled {
 public:
@@ -251,7 +240,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponentOwner* owner) : TForm(owner)
 
     Q_Criterio = new vdb::TQuery(this);
     Q_Criterio->SetName(QStringLiteral("Q_Criterio"));
-    Q_Criterio->DatabaseName = connection;
+    Q_Criterio->DatabaseName = DataBaseAlias;
     Q_Criterio->SetSQL(CriteriaStatement());
     Q_Criterio->CachedUpdates = true;
     Q_Criterio->AfterInsert = [this](vdb::TDataSet* dataSet) { Q_CriterioAfterInsert(dataSet); };
@@ -264,7 +253,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponentOwner* owner) : TForm(owner)
     Q_Criterio->UpdateObject = Upd_Criterio;
     QryTeste = new vdb::TQuery(this);
     QryTeste->SetName(QStringLiteral("QryTeste"));
-    QryTeste->DatabaseName = connection;
+    QryTeste->DatabaseName = DataBaseAlias;
 
     buildToolBar();
     buildCriteria();
@@ -497,8 +486,8 @@ void TF_FiltroGlobal2::Filtro(vdb::TQuery& MTable)
         return;
     Q_Criterio->First();
 
-    const int where = lastLineWith(statement, whereMarker);
-    const int orderBy = lastLineWith(statement, orderByMarker);
+    const int where = MarkerPosition(statement, WhereMarker);
+    const int orderBy = MarkerPosition(statement, OrderByMarker);
     if (orderBy != 0) {
         ordering = statement.mid(orderBy);
         statement = statement.mid(0, orderBy);
@@ -511,10 +500,10 @@ void TF_FiltroGlobal2::Filtro(vdb::TQuery& MTable)
         return;
     QStringList trial = statement;
     if (!conditions.isEmpty()) {
-        statement << whereMarker << QStringLiteral("WHERE ") << conditions;
+        statement << WhereMarker << QStringLiteral("WHERE ") << conditions;
         // In parentheses, so that the trial's own condition holds for OR
         // rows too and the trial can never return rows.
-        trial << whereMarker << QStringLiteral("WHERE ") << QStringLiteral("(") << conditions << QStringLiteral(")");
+        trial << WhereMarker << QStringLiteral("WHERE ") << QStringLiteral("(") << conditions << QStringLiteral(")");
     }
     QryTeste->SetSQL(trial);
     if (!TestaCriterio(*QryTeste)) {

@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString contendo = QStringLiteral("Contendo");
-const QString iniciado = QStringLiteral("Iniciado");
-const QString finalizado = QStringLiteral("Finalizado");
+constexpr QLatin1StringView contendo{"Contendo"};
+constexpr QLatin1StringView iniciado{"Iniciado"};
+constexpr QLatin1StringView finalizado{"Finalizado"};
 
 // Only the letters of the plain alphabet change case, as the platform's
 // UpperCase and LowerCase do.

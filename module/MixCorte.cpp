@@ -248,6 +248,9 @@ namespace {
 // the start-up block when the host has its Qt application object already;
 // otherwise the first export does (see ensureStartedUp). A failure at load
 // is shown and the first export tries again.
+// This can run before the dynamic initialisers of other files of the module,
+// so the code it reaches keeps namespace-scope constants constant-initialised
+// (QLatin1StringView, functions returning lists), never a QString object.
 __attribute__((constructor)) void moduleLoaded()
 {
     if (QCoreApplication::instance()) atBoundary(FailureDisplay::Plain, ensureStartedUp);

@@ -26,7 +26,7 @@ struct ApplicationHolder {
 ApplicationHolder holder;
 TApplication* current = nullptr;
 
-const QString unknownFailure = QStringLiteral("Erro desconhecido.");
+constexpr QLatin1StringView unknownFailure{"Erro desconhecido."};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString resourceFolder = QStringLiteral(":/vui/i18n");
+constexpr QLatin1StringView resourceFolder{":/vui/i18n"};
 
 } // namespace
 

@@ -9,7 +9,7 @@ namespace {
 using namespace searchtest;
 using vdb::Variant;
 
-const QString everyProduct = mixcorte::derivedProductSearchSql(QStringLiteral("0"));
+const QString everyProduct = mixcorte::derivedProductSearchSql(0);
 
 class PesquisaGlobal2Test : public moduletest::AttachedModuleTest {
 protected:

@@ -27,7 +27,7 @@ constexpr int Sequencial = 1;
 constexpr int Descricao = 3;
 
 // A key no mix has: the derived-product search lists every product.
-const QString everyProduct = mixcorte::derivedProductSearchSql(QStringLiteral("0"));
+const QString everyProduct = mixcorte::derivedProductSearchSql(0);
 
 class PesquisaGlobal5Test : public moduletest::AttachedModuleTest {
 protected:
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Runs once the engine refuses a number compared with text (ORA-01722), as
 // the host's database does; until then the comparison finds nothing.
-TEST_F(PesquisaGlobal5Test, DISABLED_NumericColumnSearchedWithTextShowsTheDatabaseErrorAndStaysOpen)
+TEST_F(PesquisaGlobal5Test, NumericColumnSearchedWithTextShowsTheDatabaseErrorAndStaysOpen)
 {
     MessageResponder responder;
     DialogSeen seen;
@@ -345,8 +345,9 @@ TEST_P(Rowid5, IsNeitherShownNorOfferedAndDefaultFieldCountsIt)
     EXPECT_EQ(selected, GetParam().selected);
     EXPECT_EQ(error.times, GetParam().errorsShown);
     EXPECT_EQ(atOpen, std::vector<bool>{false});
-    if (GetParam().errorsShown == 0)
+    if (GetParam().errorsShown == 0) {
         EXPECT_EQ(afterSearch, std::vector<bool>{false}) << "hidden again when the search reopened the query";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rowid5,
