@@ -47,6 +47,11 @@ void prepareFile(const QString& path)
     QFile::setPermissions(path, ownerOnly);
 }
 
+bool holdsLineBreak(const QString& value)
+{
+    return value.contains(u'\n') || value.contains(u'\r');
+}
+
 } // namespace
 
 QString configFilePath()
@@ -67,8 +72,20 @@ QString configValue(const QString& key)
     return settings.value(key.toUpper()).toString();
 }
 
+QString configParameterValue(const QString& key)
+{
+    const QString value = configValue(key);
+    if (holdsLineBreak(value))
+        throw Exception(QStringLiteral("O valor de configuração %1 contém uma quebra de linha, que o separaria em "
+                                       "dois parâmetros de conexão; corrija-o.")
+                            .arg(key.toUpper()));
+    return value;
+}
+
 void setConfigValue(const QString& key, const QString& value)
 {
+    if (holdsLineBreak(value))
+        throw Exception(QStringLiteral("O valor de configuração %1 não pode conter quebras de linha.").arg(key.toUpper()));
     const QString path = configFilePath();
     prepareFile(path);
     {

@@ -18,10 +18,16 @@ QString configFilePath();
 // file holds one.
 QString configValue(const QString& key);
 
+// The value of a key that is written into a connection parameter line
+// ("NAME=VALUE"): SERVER_NAME, USER_NAME, PASSWORD. A line break in it would
+// add a parameter line of its own, so such a value is refused with
+// vdb::Exception; an absent value reads as an empty text.
+QString configParameterValue(const QString& key);
+
 // Stores `value` under `key` in the configuration file (creating the file and
 // its folder when needed). The environment is not touched, so a variable set
 // for the key still wins over the stored value. Raises vdb::Exception when
-// the file cannot be written.
+// the value holds a line break or the file cannot be written.
 void setConfigValue(const QString& key, const QString& value);
 
 // The configured ROLE_PASSWORD, checked to be of the form the server issues

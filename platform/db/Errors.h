@@ -30,6 +30,11 @@ public:
     using Exception::Exception;
 };
 
+// Sets the message that vdb_last_error() returns on the calling thread; an
+// empty text clears it. A module that reports its own failures to a C host
+// through the engine's last error sets it here.
+void SetLastError(const QString& message);
+
 // Wrong use of a dataset: a field or parameter that does not exist, a
 // dataset not open, not in edit state, and so on.
 class DataSetError : public Exception {

@@ -213,10 +213,24 @@ QString groupThousands(const QString& digits, QChar separator)
 
 } // namespace
 
+namespace {
+
+FormatSettings& processDefaults()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+} // namespace
+
 const FormatSettings& FormatSettings::defaults()
 {
-    static const FormatSettings settings;
-    return settings;
+    return processDefaults();
+}
+
+void FormatSettings::setDefaults(const FormatSettings& settings)
+{
+    processDefaults() = settings;
 }
 
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)

@@ -15,7 +15,11 @@ struct FormatSettings {
     QChar thousandSeparator = u',';
     QChar timeSeparator = u':';
 
+    // The process's formats, the host's own: a host may set them before it
+    // opens anything. Database components start from them; a module that
+    // has formats of its own sets them on its components.
     static const FormatSettings& defaults();
+    static void setDefaults(const FormatSettings& settings);
 
     // Date part alone when the time is 00:00:00, else date and time.
     QString formatDateTime(double days) const;

@@ -58,7 +58,15 @@ void TDatabase::Open()
 {
     if (Connected()) return;
     d->own = openConnection(DriverName, Params);
-    if (AfterConnect) AfterConnect(this);
+    if (!AfterConnect) return;
+    try {
+        AfterConnect(this);
+    } catch (...) {
+        // A half-prepared session (no role, no company) is never used: the
+        // connection closes again and the failure reaches the caller.
+        d->own.reset();
+        throw;
+    }
 }
 
 void TDatabase::Close()

@@ -32,12 +32,13 @@ public:
     bool LoginPrompt = false;
     std::function<void(TDatabase*)> AfterConnect;
 
-    // Date and number formats of the datasets on this component.
-    FormatSettings Format;
+    // Date and number formats of the datasets on this component; they start
+    // as the process's (FormatSettings::defaults()).
+    FormatSettings Format = FormatSettings::defaults();
 
     bool Connected() const;
     void SetConnected(bool connected);
-    void Open();     // opens from Params; runs AfterConnect
+    void Open();     // opens from Params; runs AfterConnect (its failure closes again)
     void Close();    // closes every dataset on it, then the connection
 
     // Attaches to a host's open database; no AfterConnect. A null handle

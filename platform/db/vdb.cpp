@@ -12,7 +12,7 @@ thread_local std::string lastError;
 
 void fail(const QString& message)
 {
-    lastError = message.toStdString();
+    vdb::SetLastError(message);
 }
 
 // Runs `body` and turns every exception into the thread's last error, so that
@@ -42,6 +42,11 @@ QStringList paramLines(const char* params)
 }
 
 } // namespace
+
+void vdb::SetLastError(const QString& message)
+{
+    lastError = message.toStdString();
+}
 
 extern "C" {
 

@@ -51,12 +51,30 @@ TEST_F(DatabaseTest, OpensFromItsParamsOnFirstUseAndRunsAfterConnectOnce)
     EXPECT_EQ(connects, 1);
 }
 
-TEST_F(DatabaseTest, AFailingAfterConnectPropagatesAndLeavesTheConnectionOpen)
+// A session whose preparation failed is never used: the connection closes
+// again, the error reaches whoever opened it, and the next use opens (and
+// prepares) a fresh one.
+TEST_F(DatabaseTest, AFailingAfterConnectPropagatesAndClosesTheConnectionAgain)
 {
     database->Close();
-    database->AfterConnect = [](vdb::TDatabase*) { throw vdb::DatabaseError(QStringLiteral("role refused")); };
-    EXPECT_THROW(database->Open(), vdb::DatabaseError);
+    int connects = 0;
+    database->AfterConnect = [&](vdb::TDatabase*) {
+        if (++connects == 1) throw vdb::DatabaseError(QStringLiteral("role refused"));
+    };
+    auto q = itemNames(kAlias);
+
+    try {
+        q->Open();
+        FAIL() << "no error";
+    } catch (const vdb::DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("role refused"));
+    }
+    EXPECT_FALSE(database->Connected());
+    EXPECT_FALSE(q->Active());
+
+    q->Open();
     EXPECT_TRUE(database->Connected());
+    EXPECT_EQ(connects, 2);
 }
 
 TEST_F(DatabaseTest, AWrongDriverFailsToOpen)

@@ -5,7 +5,11 @@
 #include "sqlite/Catalogue.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
 
 namespace vdb::test {
 namespace {
@@ -65,6 +69,105 @@ TEST_F(ConnectionTest, CreatesTheFileAndTheCatalogueTables)
     EXPECT_EQ(errorOf(db(), QStringLiteral("insert into vdb$routine (name, kind, body) values ('X', 'TRIGGER', '1')")),
         QStringLiteral("CHECK constraint failed: KIND IN ('FUNCTION','PROCEDURE')"));
 }
+
+// --- the database file ----------------------------------------------------------------
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(ConnectionTest, NewFilesAreReadableByTheirOwnerOnly)
+{
+    db().execute(QStringLiteral("CREATE SEQUENCE T_SEQ"), {});
+    db().execute(QStringLiteral("CREATE SCHEMA T"), {});
+
+    for (const QString& file : {databasePath(), databasePath() + QStringLiteral("-seq"),
+                                databasePath() + QStringLiteral("-wal")}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::exists(file));
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(ConnectionTest, CommitsAreWrittenThroughToTheDisk)
+{
+    // FULL (2): a commit that returned survives a power loss, also in WAL.
+    EXPECT_EQ(scalar(db(), QStringLiteral("PRAGMA synchronous")), Variant(2.0));
+    EXPECT_EQ(scalar(db(), QStringLiteral("PRAGMA journal_mode")), Variant("wal"));
+}
+
+TEST_F(ConnectionTest, ADatabaseOfThisSystemOpensAgain)
+{
+    db().execute(QStringLiteral("CREATE SCHEMA T"), {});
+    main_.reset();
+
+    auto again = connect();
+    EXPECT_NO_THROW(again->execute(QStringLiteral("CREATE TABLE T.X (ID NUMBER)"), {}));
+}
+
+struct ForeignFileCase {
+    const char* name;
+    void (*make)(const QString& path);
+};
+
+void PrintTo(const ForeignFileCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignFile : public SqliteTest, public ::testing::WithParamInterface<ForeignFileCase> {};
+
+TEST_P(ForeignFile, IsRefusedAndLeftByteForByteAsItWas)
+{
+    GetParam().make(databasePath());
+    const QByteArray before = fileBytes(databasePath());
+    const QStringList beside = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+
+    try {
+        connect();
+        FAIL() << "opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message().contains(QStringLiteral("not a database of this system")), true)
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(databasePath())) << e.message().toStdString();
+    }
+
+    EXPECT_EQ(fileBytes(databasePath()), before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), beside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFile,
+    ::testing::Values(ForeignFileCase{"sqlite_file_of_another_program",
+                                      [](const QString& path) {
+                                          sqlite3* db = nullptr;
+                                          sqlite3_open(path.toUtf8().constData(), &db);
+                                          sqlite3_exec(db, "CREATE TABLE notas (texto TEXT); "
+                                                           "INSERT INTO notas VALUES ('minhas notas');",
+                                                       nullptr, nullptr, nullptr);
+                                          sqlite3_close(db);
+                                      }},
+                      ForeignFileCase{"sqlite_file_in_wal_mode",
+                                      [](const QString& path) {
+                                          sqlite3* db = nullptr;
+                                          sqlite3_open(path.toUtf8().constData(), &db);
+                                          sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t (x);",
+                                                       nullptr, nullptr, nullptr);
+                                          sqlite3_close(db);
+                                      }},
+                      ForeignFileCase{"empty_file",
+                                      [](const QString& path) {
+                                          QFile file(path);
+                                          file.open(QIODevice::WriteOnly);
+                                      }},
+                      ForeignFileCase{"text_file",
+                                      [](const QString& path) {
+                                          QFile file(path);
+                                          file.open(QIODevice::WriteOnly);
+                                          file.write("not a database\n");
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PasswordHash, IsLowerCaseHexSha256OfSaltAndPassword)
 {

@@ -2,7 +2,12 @@
 
 #include "SqliteDatabase.h"
 
+#include "../Errors.h"
+
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace vdb {
@@ -54,7 +59,51 @@ bool credentialMatches(Database& db, const char* table, const QString& name, con
     return false;
 }
 
+// Whether the SQLite file holds the catalogue's first table, read through a
+// read-only connection. Without a write-ahead log beside it the file holds
+// everything, and it is read as immutable, so that no journal or shared
+// memory file is made for it either.
+bool holdsCatalogue(const QString& path)
+{
+    QString name = path;
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    if (!QFile::exists(path + QStringLiteral("-wal"))) {
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        name = uri.toString(QUrl::FullyEncoded);
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
+    bool found = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'VDB$SCHEMA'", -1,
+                               &stmt, nullptr)
+            == SQLITE_OK)
+            found = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
 } // namespace
+
+void checkOwnDatabaseFile(const QString& path)
+{
+    static const QByteArray sqliteHeader("SQLite format 3", 16);   // with its closing zero
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Cannot read the database file %1: %2").arg(path, file.errorString()));
+    if (file.size() == 0)
+        throw DatabaseError(
+            QStringLiteral("%1 is an empty file, not a database of this system; it was left as it was").arg(path));
+    const bool sqlite = file.read(sqliteHeader.size()) == sqliteHeader;
+    file.close();
+    if (!sqlite || !holdsCatalogue(path))
+        throw DatabaseError(QStringLiteral("%1 is not a database of this system; it was left as it was").arg(path));
+}
 
 void ensureTables(Database& db)
 {

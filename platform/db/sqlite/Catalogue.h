@@ -36,6 +36,11 @@ struct CatalogueSnapshot {
 
 namespace catalogue {
 
+// Raises DatabaseError unless the existing file at `path` is a database of
+// this system: an SQLite file that holds the engine's catalogue. Only reads
+// the file, so a foreign or empty file is refused exactly as it was.
+void checkOwnDatabaseFile(const QString& path);
+
 // Creates the "VDB$..." tables that are missing.
 void ensureTables(Database& db);
 CatalogueSnapshot load(Database& db);

@@ -7,6 +7,7 @@
 #include "SqliteDatabase.h"
 #include "SqliteValues.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace vdb::sqlite {
@@ -46,6 +47,8 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     const QString path = paramValue(params, QStringLiteral("SERVER NAME")).trimmed();
     if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
     const int timeout = busyTimeout(params);
+    // A missing file becomes a new database; an existing one must be ours.
+    if (QFileInfo::exists(path)) catalogue::checkOwnDatabaseFile(path);
     db_ = Database::open(path, timeout);
     catalogue::ensureTables(*db_);
     if (!catalogue::userAccepted(

@@ -16,7 +16,9 @@ struct SessionState;
 // A connection of the embedded engine: one SQLite file holding every
 // schema's tables under their qualified names, spoken to in the Oracle
 // dialect. Opening parameters: "SERVER NAME" (the file), "USER NAME" and
-// "PASSWORD" (checked when users are recorded), "BUSY TIMEOUT" (ms).
+// "PASSWORD" (checked when users are recorded), "BUSY TIMEOUT" (ms). A
+// missing file becomes a new database; an existing file that is not a
+// database of this system (a foreign or an empty one) is refused untouched.
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(const QStringList& params);

@@ -3,8 +3,11 @@
 #include "../Errors.h"
 #include "../SqlLexer.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace vdb::sqlite {
@@ -13,6 +16,16 @@ namespace {
 
 // Idle statements kept per database; past this the cache starts afresh.
 constexpr int maxIdleStatements = 256;
+
+// A new file is created readable and writable by its owner alone; the engine
+// gives its journals the permissions of the file they belong to. An existing
+// file keeps its permissions.
+void createOwnerOnly(const QString& path)
+{
+    if (path.isEmpty() || path == QLatin1String(":memory:")) return;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
 
 } // namespace
 
@@ -88,6 +101,7 @@ void PreparedStatement::giveBack()
 
 std::shared_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
 {
+    createOwnerOnly(path);
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
@@ -100,7 +114,8 @@ std::shared_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
     // column fails instead of comparing with a text.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON"));
+    // FULL: a commit that returned survives a power loss, also in WAL.
+    db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON"));
     return db;
 }
 

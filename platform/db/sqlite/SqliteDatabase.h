@@ -49,7 +49,8 @@ private:
 // Connection and cursors share it.
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // Opens (and creates when missing) the file; raises DatabaseError.
+    // Opens the file, creating it readable by its owner alone when missing;
+    // WAL journal with full synchronisation. Raises DatabaseError.
     static std::shared_ptr<Database> open(const QString& path, int busyTimeoutMs);
     ~Database();
     Database(const Database&) = delete;
