@@ -86,7 +86,7 @@ const QStringList kDdl = {
 // dialog wraps a caller's statement.
 QStringList productSearch()
 {
-    return {QStringLiteral("SELECT * FROM ("), mixcorte::derivedProductSearchSql(vdb::floatToText(kSampleMix)),
+    return {QStringLiteral("SELECT * FROM ("), mixcorte::derivedProductSearchSql(kSampleMix),
             QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */")};
 }
 

@@ -1,8 +1,6 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -60,12 +58,4 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     options.modulePath = parser.value(module);
     options.closeWhenShown = parser.isSet(closeWhenShown);
     return true;
-}
-
-QString defaultDatabasePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QStringLiteral("/mixcorte");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/demo.db");
 }

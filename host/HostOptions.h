@@ -5,7 +5,7 @@
 
 // What the command line of mixcorte-host asks for.
 struct HostOptions {
-    QString databasePath;      // empty: the per-user demo database
+    QString databasePath;      // empty: the configured or the per-user demo database
     int language = 1;          // 1 Portuguese, 2 Spanish, 3 English
     int company = 1;
     bool modal = true;
@@ -16,6 +16,3 @@ struct HostOptions {
 // Parses the arguments (the program name first). Returns false and fills
 // `error` when they are not understood.
 bool parseHostOptions(const QStringList& arguments, HostOptions& options, QString& error);
-
-// The demo database used without --database: in the user's data folder.
-QString defaultDatabasePath();

@@ -49,7 +49,7 @@ void HostSession::writeModuleParameters(int language, int company)
 {
     const QList<QPair<QString, QString>> parameters = {
         {QStringLiteral("SERVER NAME"), path_},
-        {QStringLiteral("USER NAME"), vdb::configValue(QStringLiteral("USER_NAME"))},
+        {QStringLiteral("USER NAME"), vdb::configParameterValue(QStringLiteral("USER_NAME"))},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
         {QStringLiteral("LANGUAGE"), QString::number(language)},
     };

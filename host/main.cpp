@@ -25,11 +25,12 @@ int fail(const QString& message)
     return 1;
 }
 
+// The database asked for (it must exist), else the configured or the
+// per-user demo database, created with demo data on first use.
 QString databasePath(const HostOptions& options)
 {
-    if (!options.databasePath.isEmpty()) return options.databasePath;
-    const QString path = defaultDatabasePath();
-    if (!QFileInfo::exists(path))
+    const QString path = mixcorte::server::databaseToUse(options.databasePath);
+    if (options.databasePath.isEmpty() && !QFileInfo::exists(path))
         mixcorte::server::createDatabase(path, mixcorte::server::Content::DemoData);
     return path;
 }
@@ -112,7 +113,10 @@ int main(int argc, char* argv[])
     if (!parseHostOptions(QApplication::arguments(), options, error)) return fail(error);
 
     try {
-        HostSession session(databasePath(options));
+        const QString path = databasePath(options);
+        HostSession session(path);
+        // The module's own connection finds the database the host opened.
+        mixcorte::server::configureDatabase(path);
         session.prepare(options.company);
         session.writeModuleParameters(options.language, options.company);
 

@@ -7,10 +7,12 @@
 #include "SqlScript.h"
 #include "sqlite/Catalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <functional>
 #include <vector>
@@ -59,7 +61,7 @@ using Row = std::vector<vdb::Variant>;
 
 QString configuredOrGenerated(const QString& key, const std::function<QString()>& generate)
 {
-    QString value = vdb::configValue(key);
+    QString value = vdb::configParameterValue(key);
     if (value.isEmpty()) {
         value = generate();
         vdb::setConfigValue(key, value);
@@ -249,8 +251,30 @@ Credentials ensureCredentials()
 QStringList connectionParams(const QString& path)
 {
     return {QStringLiteral("SERVER NAME=") + path,
-            QStringLiteral("USER NAME=") + vdb::configValue(QStringLiteral("USER_NAME")),
-            QStringLiteral("PASSWORD=") + vdb::configValue(QStringLiteral("PASSWORD"))};
+            QStringLiteral("USER NAME=") + vdb::configParameterValue(QStringLiteral("USER_NAME")),
+            QStringLiteral("PASSWORD=") + vdb::configParameterValue(QStringLiteral("PASSWORD"))};
+}
+
+QString defaultDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/mixcorte");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/demo.db");
+}
+
+QString databaseToUse(const QString& requested)
+{
+    QString path = requested;
+    if (path.isEmpty()) path = vdb::configParameterValue(QStringLiteral("SERVER_NAME"));
+    if (path.isEmpty()) path = defaultDatabasePath();
+    return QFileInfo(path).absoluteFilePath();
+}
+
+void configureDatabase(const QString& path)
+{
+    if (vdb::configParameterValue(QStringLiteral("SERVER_NAME")).isEmpty())
+        vdb::setConfigValue(QStringLiteral("SERVER_NAME"), QFileInfo(path).absoluteFilePath());
 }
 
 void removeDatabaseFiles(const QString& path)
@@ -274,6 +298,7 @@ void createDatabase(const QString& path, Content content, bool replaceExisting)
         removeDatabaseFiles(path);
         throw;
     }
+    configureDatabase(path);
 }
 
 QString describeDatabase(vdb::Connection& connection)

@@ -29,8 +29,23 @@ Credentials ensureCredentials();
 QString randomPassword(int length, const QString& alphabet);
 
 // NAME=VALUE connection parameters for the database file at `path`, with the
-// configured user and password.
+// configured user and password (refused when one holds a line break, see
+// vdb::configParameterValue).
 QStringList connectionParams(const QString& path);
+
+// The per-user demo database: demo.db in the user's data folder
+// (~/.local/share/mixcorte/demo.db); its folder is created when missing.
+QString defaultDatabasePath();
+
+// The database file that mixcorte-host and mixcorte-createdb work on:
+// `requested` when given, else the configured SERVER_NAME, else
+// defaultDatabasePath(); always absolute.
+QString databaseToUse(const QString& requested);
+
+// Makes the database at `path` the configured one (SERVER_NAME) when the
+// configuration names none yet, so that the module's own connection opens
+// the same file as the host that set it up. A configured one stays.
+void configureDatabase(const QString& path);
 
 // Creates a new database file at `path`: the schemas, tables, per-session
 // tables, routines, the message table, the sequences, the role VORTA_USER
@@ -38,7 +53,9 @@ QStringList connectionParams(const QString& path);
 // its logo), products, pallet models and cut mixes, the sequences starting
 // after the demo keys. An existing file is replaced only when
 // `replaceExisting` is true (else vdb::Exception). On failure nothing is
-// left behind.
+// left behind. The configuration gets what the new database needs: the
+// credentials (ensureCredentials) and, when it names no database yet, this
+// one (configureDatabase), whoever creates it.
 void createDatabase(const QString& path, Content content, bool replaceExisting = false);
 
 // Deletes the database file at `path` with the engine's companion files.

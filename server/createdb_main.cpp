@@ -4,7 +4,6 @@
 
 #include "DemoDatabase.h"
 
-#include "Config.h"
 #include "Driver.h"
 #include "Errors.h"
 
@@ -33,7 +32,8 @@ Options parseOptions(const QCoreApplication& app)
         "Cria o banco de dados do módulo de mix de corte com dados de demonstração."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Arquivo do banco (padrão: SERVER_NAME da configuração)."),
+                                      QStringLiteral("Arquivo do banco (padrão: SERVER_NAME da configuração, "
+                                                     "senão ~/.local/share/mixcorte/demo.db)."),
                                       QStringLiteral("PATH"));
     const QCommandLineOption schemaOnly(QStringLiteral("schema-only"),
                                         QStringLiteral("Cria só a estrutura, sem dados de demonstração."));
@@ -45,18 +45,6 @@ Options parseOptions(const QCoreApplication& app)
     return {parser.value(database), parser.isSet(schemaOnly), parser.isSet(force), parser.isSet(print)};
 }
 
-// The database named on the command line, else the configured one, else a
-// file next to the configuration, which then becomes the configured one.
-QString databasePath(const QString& requested)
-{
-    const QString configured = vdb::configValue(QStringLiteral("SERVER_NAME"));
-    QString path = requested.isEmpty() ? configured : requested;
-    if (path.isEmpty()) path = QFileInfo(vdb::configFilePath()).absolutePath() + QStringLiteral("/mixcorte.db");
-    path = QFileInfo(path).absoluteFilePath();
-    if (configured.isEmpty()) vdb::setConfigValue(QStringLiteral("SERVER_NAME"), path);
-    return path;
-}
-
 void printContent(const QString& path, QTextStream& out)
 {
     auto connection = vdb::openConnection(QStringLiteral("SQLITE"), connectionParams(path));
@@ -65,7 +53,7 @@ void printContent(const QString& path, QTextStream& out)
 
 int run(const Options& options, QTextStream& out)
 {
-    const QString path = databasePath(options.database);
+    const QString path = databaseToUse(options.database);
     const bool listExisting = options.print && !options.force && QFileInfo::exists(path);
     if (!listExisting) {
         createDatabase(path, options.schemaOnly ? Content::SchemaOnly : Content::DemoData, options.force);

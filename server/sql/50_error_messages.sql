@@ -16,8 +16,11 @@ INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (30,
   'Campo obrigatório não informado.
 Preencha todos os campos obrigatórios e tente novamente.');
 
+-- Checks are told apart by their names: CK_<table>_<column>_NUMERO are the
+-- type checks of number columns (20_tables.sql). Any other check keeps the
+-- engine's text until it gets a wording of its own here.
 INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (40,
-  '%CHECK constraint failed%',
+  '%CHECK constraint failed: CK_%_NUMERO',
   'Valor inválido: o campo aceita somente números.');
 
 INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (50,

@@ -194,6 +194,88 @@ TEST_F(ConfigTest, CredentialsGivenByTheEnvironmentAreNotWrittenToTheFile)
     EXPECT_FALSE(file.readAll().contains("senha-do-ambiente"));
 }
 
+// Values that become connection parameter lines never carry a line break:
+// one would add a parameter of its own ("PASSWORD=x" + "DEFAULT COMPANY=7").
+struct LineBreakCase {
+    const char* name;
+    const char* key;
+    bool fromEnvironment;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class ParameterValueWithALineBreak : public ConfigTest, public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(ParameterValueWithALineBreak, IsRefusedWhereverItComesFrom)
+{
+    const LineBreakCase& c = GetParam();
+    const QString value = QStringLiteral("segredo\nDEFAULT COMPANY=7");
+    const QString variable = QStringLiteral("MIXCORTE_") + QLatin1String(c.key);
+    if (c.fromEnvironment)
+        env.set(variable.toLatin1().constData(), value);
+    else
+        writeFileValue(QLatin1String(c.key), value);
+
+    try {
+        vdb::configParameterValue(QLatin1String(c.key));
+        FAIL() << "accepted";
+    } catch (const vdb::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(c.key))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("segredo"))) << "a secret reached the message";
+    }
+    EXPECT_THROW(mixcorte::server::connectionParams(QStringLiteral("/srv/a.db")), vdb::Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterValueWithALineBreak,
+                         ::testing::Values(LineBreakCase{"password_in_the_file", "PASSWORD", false},
+                                           LineBreakCase{"password_in_the_environment", "PASSWORD", true},
+                                           LineBreakCase{"user_name_in_the_file", "USER_NAME", false},
+                                           LineBreakCase{"user_name_in_the_environment", "USER_NAME", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigTest, ParameterValueWithoutLineBreaksIsReadAsIs)
+{
+    writeFileValue(QStringLiteral("PASSWORD"), QStringLiteral("a=b c;d"));
+    EXPECT_EQ(vdb::configParameterValue(QStringLiteral("PASSWORD")), QStringLiteral("a=b c;d"));
+    EXPECT_EQ(vdb::configParameterValue(QStringLiteral("USER_NAME")), QString());
+}
+
+TEST_F(ConfigTest, NoValueWithALineBreakIsStored)
+{
+    for (const char* value : {"a\nb", "a\rb", "a\r\n"})
+        EXPECT_THROW(vdb::setConfigValue(QStringLiteral("SERVER_NAME"), QLatin1String(value)), vdb::Exception)
+            << value;
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), QString());
+}
+
+// --- the database a host or mixcorte-createdb works on ------------------------------------
+
+TEST_F(ConfigTest, DatabaseToUseIsTheRequestedElseTheConfiguredElseThePerUserDemo)
+{
+    env.set("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")));
+    const QString perUser = folder.filePath(QStringLiteral("data/mixcorte/demo.db"));
+
+    EXPECT_EQ(mixcorte::server::databaseToUse(QString()), perUser);
+    EXPECT_TRUE(QFileInfo(perUser).absoluteDir().exists());
+    writeFileValue(QStringLiteral("SERVER_NAME"), QStringLiteral("/srv/configurado.db"));
+    EXPECT_EQ(mixcorte::server::databaseToUse(QString()), QStringLiteral("/srv/configurado.db"));
+    EXPECT_EQ(mixcorte::server::databaseToUse(QStringLiteral("/srv/pedido.db")), QStringLiteral("/srv/pedido.db"));
+    // Choosing alone never writes the configuration.
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), QStringLiteral("/srv/configurado.db"));
+}
+
+TEST_F(ConfigTest, ACreatedDatabaseBecomesTheConfiguredOneWhenNoneIsConfigured)
+{
+    const QString first = folder.filePath(QStringLiteral("primeiro.db"));
+    const QString second = folder.filePath(QStringLiteral("segundo.db"));
+
+    mixcorte::server::createDatabase(first, mixcorte::server::Content::SchemaOnly);
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), first);
+
+    mixcorte::server::createDatabase(second, mixcorte::server::Content::SchemaOnly);
+    EXPECT_EQ(vdb::configValue(QStringLiteral("SERVER_NAME")), first);
+}
+
 TEST(RandomPassword, DrawsOnlyFromTheAlphabetAndVaries)
 {
     const QString alphabet = QStringLiteral("AB12");

@@ -9,7 +9,11 @@
 #include "FormatSettings.h"
 #include "QuerySupport.h"
 
+#include "Errors.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -291,8 +295,7 @@ class ProductSearch : public CutMixStatements, public ::testing::WithParamInterf
 TEST_P(ProductSearch, WrappedSearchListsTheProductsTheMixCanStillTake)
 {
     const SearchCase& c = GetParam();
-    const QString mixKey = QString::number(c.mix);
-    const QString caller = c.origin ? originProductSearchSql(mixKey) : derivedProductSearchSql(mixKey);
+    const QString caller = c.origin ? originProductSearchSql(c.mix) : derivedProductSearchSql(c.mix);
 
     auto query = openQuery(wrappedSearch(caller, QString::fromUtf8(c.condition), QString::fromUtf8(c.order)));
 
@@ -323,6 +326,44 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"derived_exact_compare_on_code", false, 2, "WHERE \"Código\" >= '3001' ",
                    "ORDER BY \"Código\"", {"SEBO", "RETALHO BOVINO", "APARA BOVINA"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The key reaches the statement only as a number the builder writes itself:
+// whatever the key, the statement is the fixed text with that number.
+struct SearchKeyCase {
+    const char* name;
+    double key;
+    const char* written;
+};
+
+void PrintTo(const SearchKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ProductSearchKey : public ::testing::TestWithParam<SearchKeyCase> {};
+
+TEST_P(ProductSearchKey, IsWrittenAsANumberInTheFixedText)
+{
+    const QString tail = QStringLiteral("AND M.ID_MIX_CORTE = ") + QLatin1String(GetParam().written)
+                         + QStringLiteral(") ORDER BY P.CODIGO_PRODUTO ASC");
+    for (const QString& statement :
+         {originProductSearchSql(GetParam().key), derivedProductSearchSql(GetParam().key)}) {
+        EXPECT_TRUE(statement.endsWith(tail)) << statement.toStdString();
+        EXPECT_EQ(statement.count(u'('), 1) << statement.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProductSearchKey,
+                         ::testing::Values(SearchKeyCase{"key", 12, "12"},
+                                           SearchKeyCase{"large_key", 9876543210, "9876543210"},
+                                           SearchKeyCase{"fraction", 2.5, "2.5"},
+                                           SearchKeyCase{"negative", -3, "-3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProductSearchKeyErrors, NoFiniteNumberNoStatement)
+{
+    for (const double key : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_THROW(originProductSearchSql(key), vdb::Exception) << key;
+        EXPECT_THROW(derivedProductSearchSql(key), vdb::Exception) << key;
+    }
+}
 
 // --- accounting inconsistencies -----------------------------------------------
 

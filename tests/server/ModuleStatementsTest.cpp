@@ -295,7 +295,7 @@ TEST_F(ModuleStatementsTest, PalletAndLabelOptionLists)
 
 TEST_F(ModuleStatementsTest, ProductSearchWrappedWithSearchAndOrder)
 {
-    const QString statement = mixcorte::derivedProductSearchSql(QStringLiteral("1"));
+    const QString statement = mixcorte::derivedProductSearchSql(1);
     const QString wrapped = QStringLiteral("SELECT * FROM (\n") + statement
         + QStringLiteral("\n)\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"Código\"");
     const auto cursor = db().open(wrapped, {});

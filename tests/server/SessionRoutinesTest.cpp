@@ -10,9 +10,12 @@
 #include "FormatSettings.h"
 #include "QuerySupport.h"
 #include "TDatabase.h"
+#include "SqlScript.h"
 #include "mixcorte/MixCorteModel.h"
 
 #include <QDateTime>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,45 @@ INSTANTIATE_TEST_SUITE_P(
         RawErrorCase{"text_in_number", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES ('X9', 'TESTE', 'B')",
                      "CHECK constraint failed", "Valor inválido: o campo aceita somente números."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Checks are worded by their constraint: the type checks of number columns
+// (CK_..._NUMERO) as such; any other check keeps the engine's text until it
+// gets a wording of its own, never the number wording.
+TEST_F(SessionRoutines, ACheckThatIsNoTypeCheckKeepsTheEnginesText)
+{
+    execSql({"CREATE TABLE VORTA_PCP.TESTE_VALORES (TIPO VARCHAR2(1), "
+             "CONSTRAINT CK_TESTE_VALORES_TIPO CHECK (TIPO IN ('P', 'M')))"});
+    const QString raw = databaseErrorOf([] { execSql({"INSERT INTO VORTA_PCP.TESTE_VALORES VALUES ('X')"}); });
+    ASSERT_TRUE(raw.contains(QLatin1String("CHECK constraint failed"))) << raw.toStdString();
+
+    EXPECT_EQ(userMessage(raw), Variant(raw));
+    for (const char* other : {"CHECK constraint failed: KIND IN ('FUNCTION','PROCEDURE')",
+                              "CHECK constraint failed: CK_MIX_CORTE_NUMERO_LISTA"})
+        EXPECT_EQ(userMessage(QString::fromUtf8(other)), Variant(QString::fromUtf8(other))) << other;
+}
+
+// Every check of the schema is named, and a check is named as a type check
+// exactly when it guards a number column's type: the message table relies on
+// the names.
+TEST(SchemaChecks, AreNamedAsTypeChecksExactlyWhenTheyAreOnes)
+{
+    const QString tables = mixcorte::server::serverScript(QStringLiteral("20_tables.sql"))
+                               .remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    static const QRegularExpression anyCheck(QStringLiteral("\\bCHECK\\s*\\("));
+    static const QRegularExpression namedCheck(QStringLiteral("CONSTRAINT\\s+(\\w+)\\s+CHECK\\s*\\(([^\\n]*)\\)"));
+    int checks = 0;
+    int typeChecks = 0;
+    for (auto it = namedCheck.globalMatch(tables); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool namedAsTypeCheck = m.captured(1).startsWith(QStringLiteral("CK_")) && m.captured(1).endsWith(QStringLiteral("_NUMERO"));
+        const bool typeCheck = m.captured(2).contains(QStringLiteral("typeof("));
+        EXPECT_EQ(namedAsTypeCheck, typeCheck) << m.captured(1).toStdString() << ": " << m.captured(2).toStdString();
+        ++checks;
+        typeChecks += typeCheck;
+    }
+    EXPECT_EQ(checks, int(tables.count(anyCheck))) << "a check without a name";
+    EXPECT_GT(typeChecks, 10);
+}
 
 TEST_F(SessionRoutines, LockTimeoutReachesTheUserInPortuguese)
 {
