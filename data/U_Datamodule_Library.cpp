@@ -1,6 +1,8 @@
 #include "U_Datamodule_Library.h"
 
 #include "Config.h"
+#include "Errors.h"
+#include "TApplication.h"
 #include "TQuery.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,21 @@ double defaultCompany(const QStringList& params)
     bool ok = false;
     const double company = vdb::paramValue(params, QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
     return ok ? company : 1;
+}
+
+// "NAME=value" with a configured value. A value with a line break would add
+// parameter lines of its own: it is left out, and the refusal goes to the
+// application's exception handling (at load, the plain error box), as an
+// unreadable translation file does; loading goes on.
+QString configuredLine(const char* name, const char* key)
+{
+    QString value;
+    try {
+        value = vdb::configParameterValue(QLatin1String(key));
+    } catch (const vdb::Exception& e) {
+        Application().HandleException(nullptr, e);
+    }
+    return QLatin1String(name) + u'=' + value;
 }
 
 QFont verdana8()
@@ -61,7 +78,7 @@ TDataModule_Library::TDataModule_Library(TComponentOwner* owner) : TDataModule(o
 QStringList TDataModule_Library::designTimeParams() const
 {
     return {
-        QStringLiteral("SERVER NAME=") + vdb::configValue(QStringLiteral("SERVER_NAME")),
+        configuredLine("SERVER NAME", "SERVER_NAME"),
         QStringLiteral("NET PROTOCOL=TNS"),
         QStringLiteral("OPEN MODE=READ/WRITE"),
         QStringLiteral("SCHEMA CACHE SIZE=8"),
@@ -79,8 +96,8 @@ QStringList TDataModule_Library::designTimeParams() const
         QStringLiteral("ROWSET SIZE=20"),
         QStringLiteral("BLOBS TO CACHE=6144"),
         QStringLiteral("BLOB SIZE=8192"),
-        QStringLiteral("USER NAME=") + vdb::configValue(QStringLiteral("USER_NAME")),
-        QStringLiteral("PASSWORD=") + vdb::configValue(QStringLiteral("PASSWORD")),
+        configuredLine("USER NAME", "USER_NAME"),
+        configuredLine("PASSWORD", "PASSWORD"),
         QStringLiteral("DEFAULT COMPANY=1"),
     };
 }
@@ -117,7 +134,7 @@ void FillMainStyleRepository(TcxStyleRepository& repository)
         {"ContentEven", addStyle(repository, QStringLiteral("cxStyle2"), QColor(0xF1, 0xF0, 0xED), QColor(Qt::black))},
         {"ContentOdd", addStyle(repository, QStringLiteral("cxStyle3"), Qt::white, QColor(Qt::black))},
         {"Footer", addStyle(repository, QStringLiteral("cxStyle4"), face, QColor(Qt::black))},
-        {"Group", addStyle(repository, QStringLiteral("cxStyle5"), Qt::gray, face)},
+        {"Group", addStyle(repository, QStringLiteral("cxStyle5"), QColor(0x80, 0x80, 0x80), face)},
         {"GroupByBox", addStyle(repository, QStringLiteral("cxStyle6"), QColor(0x3A, 0x6E, 0xA5), QColor(Qt::white))},
         {"Header", addStyle(repository, QStringLiteral("cxStyle7"), QColor(0xDE, 0xDE, 0xBC), std::nullopt)},
         {"Inactive", addStyle(repository, QStringLiteral("cxStyle8"), selection, QColor(Qt::white))},

@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "TQuery.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString sharedConnection = QStringLiteral("Data_Base");
@@ -80,6 +82,11 @@ double ProximoSequencial(const QString& nomeSequencia)
 {
     const QString nome = nomeSequencia.trimmed();
     try {
+        // The name is pasted into the statement: only a schema-qualified
+        // name goes in, never anything that would change the statement.
+        static const QRegularExpression qualifiedName(
+            QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*\\.[A-Za-z][A-Za-z0-9_$#]*$"));
+        if (!qualifiedName.match(nome).hasMatch()) throw vdb::Exception(nome);
         auto query = newQuery({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         query->Open();
         return query->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
@@ -126,5 +133,9 @@ void LerParametrosSessao(QString& parametros)
 
 vdb::Variant IIf(const vdb::Variant& condicao, const vdb::Variant& seVerdadeiro, const vdb::Variant& seFalso)
 {
+    // The platform's Boolean conversion refuses Null (the engine's own
+    // toBool reads it as false).
+    if (condicao.isNull())
+        throw vdb::ConversionError(QStringLiteral("Could not convert variant of type (Null) into type (Boolean)"));
     return condicao.toBool() ? seVerdadeiro : seFalso;
 }

@@ -27,7 +27,8 @@ std::unique_ptr<QImage> LogotipoEmpresa();
 vdb::Variant EmpresaAtual();
 
 // Next value of the sequence (a fixed, schema-qualified name chosen by the
-// calling code). Every failure becomes "Sequence <name> não existe!".
+// calling code; anything else is refused before it reaches the statement).
+// Every failure becomes "Sequence <name> não existe!".
 double ProximoSequencial(const QString& nomeSequencia);
 
 // The database server's date and time (days since 30 December 1899).
@@ -41,5 +42,5 @@ bool RegistroAlterado(vdb::TQuery* query);
 void LerParametrosSessao(QString& parametros);
 
 // `seVerdadeiro` when the condition reads as true, else `seFalso`; a
-// condition that is no Boolean raises vdb::ConversionError.
+// condition that is no Boolean (Null included) raises vdb::ConversionError.
 vdb::Variant IIf(const vdb::Variant& condicao, const vdb::Variant& seVerdadeiro, const vdb::Variant& seFalso);

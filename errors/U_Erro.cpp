@@ -197,13 +197,14 @@ QString TF_Erro::MensagemDoServidor(const QString& mensagemTecnica)
 
 void TF_Erro::ExibirDialogo(const QString& mensagemTecnica, const QString& mensagemExibida)
 {
-    sMensagemTecnica = mensagemTecnica;
-    Memo1->SetText(withCrLf(mensagemExibida));
     if (Visible()) {
-        // A failure while the dialog is already up cannot open it again.
+        // A failure while the dialog is already up cannot open it again; the
+        // open dialog keeps showing (and copying) its own error.
         Application().ShowException(mensagemExibida);
         return;
     }
+    sMensagemTecnica = mensagemTecnica;
+    Memo1->SetText(withCrLf(mensagemExibida));
     ShowModal();
 }
 

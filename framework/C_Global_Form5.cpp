@@ -47,6 +47,9 @@ TF_Global_Form5::TF_Global_Form5(TComponentOwner* owner) : TForm(owner)
     ToolBar1->SetFlat(false);
     SetAlign(ToolBar1, alTop);
 
+    // The tool bar lines its controls up from the left whatever their
+    // alignment: the separator takes the first pixel, the buttons follow.
     Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedSize(1, 26);
+    Panel_Separator_1->SetAlign(alBottom);
 }

@@ -1,6 +1,10 @@
 #include "MixCorteModel.h"
 
+#include "Errors.h"
+#include "Variant.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace mixcorte {
@@ -229,15 +233,18 @@ QStringList labelOptionListSql()
 namespace {
 
 // Each search is one line: its fixed text (split below only to be readable,
-// the runs of blanks belong to it), the mix key, and the closing part.
-QString productSearch(const QString& fixedText, const QString& mixKey)
+// the runs of blanks belong to it), the mix key as the engine writes a
+// number, and the closing part.
+QString productSearch(const QString& fixedText, double mixKey)
 {
-    return fixedText + mixKey + QStringLiteral(") ORDER BY P.CODIGO_PRODUTO ASC");
+    if (!std::isfinite(mixKey))
+        throw vdb::Exception(QStringLiteral("Chave de mix inválida para a pesquisa de produtos: ") + vdb::floatToText(mixKey));
+    return fixedText + vdb::floatToText(mixKey) + QStringLiteral(") ORDER BY P.CODIGO_PRODUTO ASC");
 }
 
 } // namespace
 
-QString originProductSearchSql(const QString& mixKey)
+QString originProductSearchSql(double mixKey)
 {
     return productSearch(QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\","
                                         "        P.CODIGO_PRODUTO \"Código\","
@@ -251,7 +258,7 @@ QString originProductSearchSql(const QString& mixKey)
                          mixKey);
 }
 
-QString derivedProductSearchSql(const QString& mixKey)
+QString derivedProductSearchSql(double mixKey)
 {
     return productSearch(QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO \"Sequencial\","
                                         "        P.CODIGO_PRODUTO \"Código\","

@@ -100,10 +100,13 @@ QStringList palletModelListSql();
 // "Não Imprimir" only when it differs from "B".
 QStringList labelOptionListSql();
 
-// The detail screen's product searches for a mix, its ID_MIX_CORTE given as
-// text: "CCO" products not yet among its origin products, and any product not
-// yet among its derived products.
-QString originProductSearchSql(const QString& mixKey);
-QString derivedProductSearchSql(const QString& mixKey);
+// The detail screen's product searches for a mix: "CCO" products not yet
+// among its origin products, and any product not yet among its derived
+// products. The statement carries the mix's ID_MIX_CORTE as text; the
+// builder takes the key as a number and writes it itself, so that nothing
+// but a number reaches the statement (a key that is no finite number raises
+// vdb::Exception).
+QString originProductSearchSql(double mixKey);
+QString derivedProductSearchSql(double mixKey);
 
 } // namespace mixcorte

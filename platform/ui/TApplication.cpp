@@ -2,9 +2,11 @@
 
 #include "EAbort.h"
 #include "MessageDlg.h"
+#include "MessageResponder.h"
 #include "TKeyRouter.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace {
 
@@ -79,10 +81,21 @@ void TApplication::HandleException(QObject* Sender, const std::exception& E) noe
 void TApplication::ShowException(const QString& message) noexcept
 {
     try {
-        MessageDlg(message, mtError, mbOK);
+        if (MessageResponder::Active() || UserCanSeeWindows())
+            MessageDlg(message, mtError, mbOK);
+        else
+            std::fprintf(stderr, "%s: %s\n", qPrintable(Title), qPrintable(message));
     } catch (...) {
         // Nothing is left to report a failure of the report itself to.
     }
+}
+
+bool UserCanSeeWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void TApplication::CreateHandle()

@@ -33,7 +33,10 @@ public:
     void HandleException(QObject* Sender, std::exception_ptr E) noexcept;
     void HandleException(QObject* Sender, const std::exception& E) noexcept;
 
-    // The plain display used without OnException.
+    // The plain display used without OnException: an error box; where no
+    // user can see one (no QApplication, or the offscreen and minimal
+    // platforms) the message goes to standard error instead of a box that
+    // would wait for an answer forever. A message responder answers first.
     void ShowException(const QString& message) noexcept;
 
     // The hidden application window.
@@ -65,3 +68,7 @@ void DestroyApplication();
 
 // True while an application object exists.
 bool ApplicationExists();
+
+// Whether windows reach a user: a QApplication on a platform with a screen
+// (not offscreen or minimal).
+bool UserCanSeeWindows();

@@ -40,12 +40,24 @@ public:
     // reach the caller; a click by the user goes through the guard.
     void Click();
 
+    // Writes the caption and the shortcut's name (ShortCutToText, in the
+    // active language) into the text menus show; done again each time the
+    // item's menu opens.
+    void UpdateText();
+
 private:
-    void updateText();
     QString caption_;
     QKeySequence shortCut_;
     bool enabled_ = true;
 };
+
+// A shortcut as the platform's menus name it: the modifiers "Shift+",
+// "Ctrl+", "Alt+" in that order, then the key: "Enter", "Esc", "BkSp", "Tab",
+// "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right", "Down",
+// "Ins", "Del", a letter, a digit, or F1 to F24. Each name is given in the
+// active language where the module's translations have it (context
+// "TMenuItem", the name above as source text).
+QString ShortCutToText(const QKeySequence& shortCut);
 
 // The key as menus compare it: the keypad flag dropped and the keypad Enter
 // taken as Enter.

@@ -2,6 +2,8 @@
 
 vdb::FormatSettings& ModuleFormatSettings()
 {
-    static vdb::FormatSettings settings;
+    // Taken from the process's (the host's) when the module first asks;
+    // the module then sets what differs.
+    static vdb::FormatSettings settings = vdb::FormatSettings::defaults();
     return settings;
 }

@@ -20,6 +20,12 @@ TPopupMenu::TPopupMenu(QWidget* owner, const QString& name) : QMenu(owner)
 {
     setObjectName(name);
     InsertIntoParentOwner(this);
+    // Shortcut names follow the language active when the menu opens.
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : actions())
+            if (auto* item = qobject_cast<TMenuItem*>(action))
+                item->UpdateText();
+    });
 }
 
 int TPopupMenu::Count() const

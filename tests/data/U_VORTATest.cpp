@@ -172,6 +172,47 @@ INSTANTIATE_TEST_SUITE_P(
         MissingSequenceCase{"table_not_sequence", "VORTA_PCP.MIX_CORTE", "Sequence VORTA_PCP.MIX_CORTE não existe!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Names that would turn the statement into another one are refused before
+// the statement runs: nothing is read, no sequence is drawn.
+struct HostileSequenceCase {
+    const char* name;
+    const char* sequence;
+};
+
+void PrintTo(const HostileSequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileSequenceName : public U_VORTA, public ::testing::WithParamInterface<HostileSequenceCase> {};
+
+TEST_P(HostileSequenceName, IsRefusedAsAMissingSequenceWithoutRunningAnything)
+{
+    const QString hostile = QString::fromUtf8(GetParam().sequence);
+    const double next = selectValue("SELECT MAX(ID_MIX_CORTE) FROM VORTA_PCP.MIX_CORTE").toFloat() + 1;
+
+    try {
+        const double got = ProximoSequencial(hostile);
+        FAIL() << "answered " << got;
+    } catch (const vdb::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Sequence ") + hostile.trimmed() + QStringLiteral(" não existe!"));
+    }
+
+    // The sequence the text names was not drawn either.
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("VORTA_PCP.SQ_MIX_CORTE")), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileSequenceName,
+    ::testing::Values(
+        HostileSequenceCase{"largest_key_read_through_a_subquery",
+                            "(SELECT MAX(ID_MIX_CORTE) FROM VORTA_PCP.MIX_CORTE) SEQUENCIAL, VORTA_PCP.SQ_MIX_CORTE"},
+        HostileSequenceCase{"comment_cuts_the_rest", "VORTA_PCP.SQ_MIX_CORTE.NEXTVAL SEQUENCIAL FROM DUAL --"},
+        HostileSequenceCase{"second_statement", "VORTA_PCP.SQ_MIX_CORTE.NEXTVAL FROM DUAL; DELETE VORTA_PCP.MIX_CORTE"},
+        HostileSequenceCase{"quoted_name", "\"VORTA_PCP\".\"SQ_MIX_CORTE\""},
+        HostileSequenceCase{"three_parts", "VORTA.VORTA_PCP.SQ_MIX_CORTE"},
+        HostileSequenceCase{"not_qualified", "SQ_MIX_CORTE"},
+        HostileSequenceCase{"blank_inside", "VORTA_PCP. SQ_MIX_CORTE"},
+        HostileSequenceCase{"empty", "   "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(U_VORTAWithoutDatabase, SequenceFailureWithoutDatabaseNamesTheSequenceToo)
 {
     try {
@@ -326,9 +367,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConditionalValue,
                                            IIfCase{"text_true", "True", "DESC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConditionalValueErrors, ConditionThatIsNoBooleanRaises)
+struct NoBooleanCase {
+    const char* name;
+    Variant condition;
+    const char* message;
+};
+
+void PrintTo(const NoBooleanCase& c, std::ostream* os) { *os << c.name; }
+
+class ConditionThatIsNoBoolean : public ::testing::TestWithParam<NoBooleanCase> {};
+
+// As the platform's conversion to Boolean: a Null condition raises too.
+TEST_P(ConditionThatIsNoBoolean, RaisesThePlatformsConversionError)
 {
-    EXPECT_THROW(IIf(Variant("talvez"), Variant(1), Variant(2)), vdb::ConversionError);
+    try {
+        IIf(GetParam().condition, Variant("DESC"), Variant("ASC"));
+        FAIL() << "no error";
+    } catch (const vdb::ConversionError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConditionThatIsNoBoolean,
+    ::testing::Values(NoBooleanCase{"null", Variant(), "Could not convert variant of type (Null) into type (Boolean)"},
+                      NoBooleanCase{"other_text", Variant("talvez"),
+                                    "Could not convert variant of type (String) into type (Boolean)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

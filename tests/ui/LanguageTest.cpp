@@ -212,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(Languages, DialogTextTest,
                                            DialogTextCase{3, "Warning", "Erro", "&Yes"}),
                          [](const auto& info) { return "language_" + std::to_string(info.param.language); });
 
+// Menus name their shortcuts as the platform's menus do ("Enter", not Qt's
+// "Return"), each name in the active language where a translation has it,
+// and follow the language each time they open.
+struct ShortCutTextCase {
+    const char* name;
+    QKeySequence key;
+    const char* portuguese;
+    const char* spanish;
+};
+
+void PrintTo(const ShortCutTextCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortCutTextTest : public LanguageTest, public ::testing::WithParamInterface<ShortCutTextCase> {};
+
+TEST_P(ShortCutTextTest, MenusNameShortCutsAsThePlatformDoes)
+{
+    const ShortCutTextCase& c = GetParam();
+    auto* menu = new TPopupMenu(form.get(), QStringLiteral("PopupMenu1"));
+    auto* item = new TMenuItem(menu, QStringLiteral("Fechar1"));
+    item->SetCaption(QStringLiteral("Fechar"));
+    item->SetShortCut(c.key);
+
+    EXPECT_EQ(ShortCutToText(c.key), QString::fromUtf8(c.portuguese));
+    EXPECT_EQ(item->text(), QStringLiteral("Fechar\t") + QString::fromUtf8(c.portuguese));
+
+    dispatcher->SetActiveLanguage(2);
+    menu->Popup(QPoint(0, 0));
+    menu->hide();
+
+    EXPECT_EQ(ShortCutToText(c.key), QString::fromUtf8(c.spanish));
+    EXPECT_EQ(item->text(), QStringLiteral("Fechar\t") + QString::fromUtf8(c.spanish));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ShortCutTextTest,
+    ::testing::Values(ShortCutTextCase{"enter", QKeySequence(Qt::Key_Return), "Enter", "Enter"},
+                      ShortCutTextCase{"keypad_enter", QKeySequence(Qt::Key_Enter), "Enter", "Enter"},
+                      ShortCutTextCase{"esc", QKeySequence(Qt::Key_Escape), "Esc", "Esc"},
+                      ShortCutTextCase{"delete", QKeySequence(Qt::Key_Delete), "Del", "Del"},
+                      ShortCutTextCase{"insert", QKeySequence(Qt::Key_Insert), "Ins", "Ins"},
+                      ShortCutTextCase{"page_down", QKeySequence(Qt::Key_PageDown), "PgDn", "PgDn"},
+                      ShortCutTextCase{"function_key", QKeySequence(Qt::Key_F5), "F5", "F5"},
+                      ShortCutTextCase{"control_letter", QKeySequence(Qt::CTRL | Qt::Key_N), "Ctrl+N", "Ctrl+N"},
+                      ShortCutTextCase{"shift_control_space", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Space),
+                                       "Shift+Ctrl+Space", "Shift+Ctrl+Espacio"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 using NoDispatcherTest = UiTest;
 
 TEST_F(NoDispatcherTest, StandardBoxesArePortuguese)

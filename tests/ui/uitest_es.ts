@@ -57,4 +57,11 @@
         <translation>&amp;No</translation>
     </message>
 </context>
+<context>
+    <name>TMenuItem</name>
+    <message>
+        <source>Space</source>
+        <translation>Espacio</translation>
+    </message>
+</context>
 </TS>
