@@ -1,5 +1,6 @@
 #include "MixCorte.h"
 
+#include "EAbort.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "TApplication.h"
@@ -10,9 +11,10 @@
 #include "errors/U_Erro.h"
 #include "mixcorte/U_MixCorte.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 #include <cstdio>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -20,6 +22,13 @@
 namespace {
 
 bool startedUp = false;
+
+// The Qt application object the module made because the host has none; it
+// goes at LibExit. Qt keeps the argument count and list for its lifetime.
+std::unique_ptr<QApplication> ownQtApplication;
+int qtArgc = 1;
+char qtProgramName[] = "libmixcorte";
+char* qtArgv[] = {qtProgramName, nullptr};
 
 // The module-wide variables, in creation order.
 auto moduleObjects()
@@ -60,17 +69,94 @@ int languageOf(const QStringList& params)
     return ok ? language : 1;
 }
 
+// Qt aborts the process when it finds no display to open: the module asks
+// for one only where Qt will find it.
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The host's Qt application object when it has one, else one of the
+// module's own, made on the calling thread.
+void ensureQtApplication()
+{
+    if (QCoreApplication* existing = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication*>(existing))
+            throw vdb::Exception(QStringLiteral(
+                "The host's Qt application object has no widgets: the module's screens need a QApplication."));
+        return;
+    }
+    if (!displayAvailable())
+        throw vdb::Exception(QStringLiteral(
+            "No display for the module's screens: set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM."));
+    ownQtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
+}
+
+// The start-up block for an export that finds it not run yet: the host
+// loaded the module before it had a Qt application object, or has none.
+void ensureStartedUp()
+{
+    if (startedUp) return;
+    ensureQtApplication();
+    mixcorte::StartUp();
+}
+
+// How a failure that leaves an export reaches the user.
+enum class FailureDisplay {
+    // The framework's default display (the plain error box), as for an
+    // exception the host itself would catch.
+    Plain,
+    // The application object's exception handling: the error dialog once
+    // DBSync has attached the module, the plain box before.
+    ApplicationHandler,
+};
+
+void display(FailureDisplay how, const std::exception& e)
+{
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    if (!QCoreApplication::instance()) {
+        // Without Qt nothing can be shown: standard error is what is left.
+        std::fprintf(stderr, "libmixcorte: %s\n", qPrintable(ExceptionMessage(e)));
+        return;
+    }
+    if (how == FailureDisplay::ApplicationHandler)
+        Application().HandleException(nullptr, e);
+    else
+        Application().ShowException(ExceptionMessage(e));
+}
+
+// Every export runs its body here, so that no C++ exception reaches the
+// host, which may be written in C and cannot unwind one. The engine's last
+// error (vdb_last_error) is cleared first; a failure stops the body, is
+// shown, and leaves its message as the last error.
+template <class Body> void atBoundary(FailureDisplay how, Body body) noexcept
+{
+    vdb::SetLastError(QString());
+    try {
+        body();
+        return;
+    } catch (const std::exception& e) {
+        vdb::SetLastError(ExceptionMessage(e));
+        try {
+            display(how, e);
+        } catch (...) {
+        }
+    } catch (...) {
+        vdb::SetLastError(QStringLiteral("Erro desconhecido."));
+    }
+}
+
 } // namespace
 
 namespace mixcorte {
 
 void StartUp()
 {
-    if (!QCoreApplication::instance())
-        throw vdb::Exception(QStringLiteral("The host must create its Qt application object before it starts the module."));
     TdxUnitsLoader::Instance().Initialize();
-    F_Erro = CreateForm<TF_Erro>(&Application());
-    DataModule_Library = CreateForm<TDataModule_Library>(&Application());
+    // What an earlier, failed start-up made already stays.
+    if (!F_Erro) F_Erro = CreateForm<TF_Erro>(&Application());
+    if (!DataModule_Library) DataModule_Library = CreateForm<TDataModule_Library>(&Application());
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     DataModule_Library->Database1->Format = ModuleFormatSettings();
     startedUp = true;
@@ -87,6 +173,7 @@ void ShutDown()
     // Nothing of the module may outlive its code: screens still open and
     // the application object go now.
     DestroyApplication();
+    ownQtApplication.reset();
     startedUp = false;
 }
 
@@ -94,23 +181,23 @@ void ShutDown()
 
 extern "C" MIXCORTE_CALL void DBSync(std::uint32_t, vdb_handle handle, std::uint32_t)
 {
-    // A host that loaded the module before creating its Qt application
-    // object gets the start-up block now.
-    if (!startedUp) mixcorte::StartUp();
-    Application().CreateHandle();
-    Application().OnException = [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); };
+    atBoundary(FailureDisplay::Plain, [handle] {
+        ensureStartedUp();
+        Application().CreateHandle();
+        Application().OnException = [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); };
 
-    vdb::TDatabase* database = DataModule_Library->Database1;
-    database->CloseDataSets();
-    database->Close();
-    database->SetHandle(handle);
-    QString params;
-    LerParametrosSessao(params);
-    database->SetHandle(nullptr);
-    database->Params = params.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    database->SetHandle(handle);
+        vdb::TDatabase* database = DataModule_Library->Database1;
+        database->CloseDataSets();
+        database->Close();
+        database->SetHandle(handle);
+        QString params;
+        LerParametrosSessao(params);
+        database->SetHandle(nullptr);
+        database->Params = params.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        database->SetHandle(handle);
 
-    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(languageOf(database->Params));
+        DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(languageOf(database->Params));
+    });
 }
 
 extern "C" MIXCORTE_CALL void Ex_F_MixCorte(std::uint32_t, std::uint32_t modal)
@@ -124,21 +211,33 @@ extern "C" MIXCORTE_CALL void Ex_F_MixCorte(std::uint32_t, std::uint32_t modal)
 
 extern "C" MIXCORTE_CALL void LibExit()
 {
-    // Screens still open would outlive the objects they use: close them and
-    // stop sending failures to the error dialog before it goes.
-    Application().OnException = nullptr;
-    releaseOpenScreens();
-    releaseModuleObjects();
-    dxFinalize();
+    atBoundary(FailureDisplay::Plain, [] {
+        if (!startedUp) return;
+        // Screens still open would outlive the objects they use: close them
+        // and stop sending failures to the error dialog before it goes.
+        Application().OnException = nullptr;
+        releaseOpenScreens();
+        releaseModuleObjects();
+        dxFinalize();
+        if (ownQtApplication) {
+            // The module's own Qt application object goes with the module's
+            // objects; a later load makes a new one.
+            DestroyApplication();
+            ownQtApplication.reset();
+            startedUp = false;
+        }
+    });
 }
 
 namespace {
 
-// The module's start-up block and its counterpart at unload. Loading needs
-// the host's Qt application object.
+// The module's start-up block and its counterpart at unload. Loading runs
+// the start-up block when the host has its Qt application object already;
+// otherwise the first export does (see ensureStartedUp). A failure at load
+// is shown and the first export tries again.
 __attribute__((constructor)) void moduleLoaded()
 {
-    if (QCoreApplication::instance()) mixcorte::StartUp();
+    if (QCoreApplication::instance()) atBoundary(FailureDisplay::Plain, ensureStartedUp);
 }
 
 __attribute__((destructor)) void moduleUnloaded()

@@ -14,6 +14,7 @@
 namespace {
 
 using moduletest::AttachedModuleTest;
+using moduletest::ErrorDialogSeen;
 using moduletest::ModuleTest;
 using namespace testsupport;
 using vdb::Variant;
@@ -72,6 +73,17 @@ TEST_F(ModuleTest, HostParametersReplaceTheDesignTimeOnesAndAreReadOnce)
     // The module now works in the host's session: it sees the host's own row.
     EXPECT_EQ(selectValue(QStringLiteral("select c_value from vorta.vorta_session where name = 'OUTRO'")),
               Variant("x"));
+}
+
+TEST_F(ModuleTest, DBSyncClearsTheLastErrorOfTheEngineWhenItSucceeds)
+{
+    ASSERT_EQ(vdb_exec(host->handle(), "select * from TABELA_QUE_NAO_EXISTE"), -1);
+    ASSERT_STRNE(vdb_last_error(), "");
+
+    DBSync(0, host->handle(), 0);
+
+    EXPECT_STREQ(vdb_last_error(), "");
+    EXPECT_EQ(DataModule_Library->Database1->Handle(), host->handle());
 }
 
 TEST_F(AttachedModuleTest, ASecondDBSyncWithoutNewRowsEmptiesTheParametersAndFallsBackToPortuguese)
@@ -168,14 +180,30 @@ void PrintTo(const UnknownHandleCase& c, std::ostream* os) { *os << c.name; }
 
 class UnknownHandle : public AttachedModuleTest, public ::testing::WithParamInterface<UnknownHandleCase> {};
 
-TEST_P(UnknownHandle, MakesDBSyncRaiseAndLeavesTheConnectionDetached)
+// Nothing is thrown at the host: the failure stops DBSync, is shown in the
+// plain error box (the host's default handling, not the error dialog) and
+// is the engine's last error, which the host reads.
+TEST_P(UnknownHandle, StopsDBSyncShowsTheFailureAndLeavesItAsTheLastError)
 {
     const vdb_handle unknown = GetParam().handle(*host);
+    host->writeParameter(QStringLiteral("LANGUAGE"), QStringLiteral("3"), 1);
+    MessageResponder responder;
+    ErrorDialogSeen dialog;
+    moduletest::readModalErrorDialog(dialog);
 
-    EXPECT_THROW(DBSync(0, unknown, 0), vdb::Exception);
+    EXPECT_NO_THROW(DBSync(0, unknown, 0));
 
+    const QString lastError = QString::fromUtf8(vdb_last_error());
+    EXPECT_TRUE(lastError.contains(QStringLiteral("handle"))) << lastError.toStdString();
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, lastError);
+    EXPECT_EQ(responder.Calls()[0].Type, mtError);
+    EXPECT_EQ(dialog.times, 0);
     EXPECT_FALSE(DataModule_Library->Database1->Connected());
     EXPECT_EQ(DataModule_Library->Database1->Handle(), nullptr);
+    // The later steps did not run: the host's rows are still there.
+    EXPECT_EQ(host->parameterRows(), 1);
+    EXPECT_EQ(activeLanguage(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "TDatabase.h"
 #include "TcxLocalizer.h"
+#include "TcxStyleRepository.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +87,7 @@ TEST_F(ModuleTest, EveryOpeningOfItsOwnPreparesTheSessionAgain)
 TEST_F(ModuleTest, WrongRolePasswordFailsTheOpeningWithTheEnginesErrorAndStopsThere)
 {
     const QString wrong = QStringLiteral("SENHAERRADA0000000000000000000");
+    const QString rolePassword = vdb::configValue(QStringLiteral("ROLE_PASSWORD"));
     vdb::setConfigValue(QStringLiteral("ROLE_PASSWORD"), wrong);
     setDefaultCompany("7");
     const QString engineError = databaseErrorOf(
@@ -93,9 +96,119 @@ TEST_F(ModuleTest, WrongRolePasswordFailsTheOpeningWithTheEnginesErrorAndStopsTh
 
     EXPECT_EQ(databaseErrorOf([] { EmpresaAtual(); }), engineError);
 
-    // Neither the national-language settings nor the company were set.
-    EXPECT_EQ(selectValue(QStringLiteral("select count(*) from VORTA.PKG_VORTA_ESTADO")), Variant(0));
+    // The half-prepared connection was closed again: the next question
+    // opens it anew and fails the same way, instead of running without role
+    // and company.
+    EXPECT_FALSE(DataModule_Library->Database1->Connected());
+    EXPECT_EQ(databaseErrorOf([] { EmpresaAtual(); }), engineError);
+    EXPECT_FALSE(DataModule_Library->Database1->Connected());
+
+    // With the right password the module's session is prepared whole.
+    vdb::setConfigValue(QStringLiteral("ROLE_PASSWORD"), rolePassword);
+    EXPECT_EQ(EmpresaAtual(), Variant(7));
+    EXPECT_EQ(sessionSetting("NLS_DATE_FORMAT"), Variant("DD/MM/YYYY"));
 }
+
+// --- design-time parameters -------------------------------------------------------------
+
+TEST_F(ModuleTest, DesignTimeParametersAreTheDriversSettingsWithTheConfiguredValues)
+{
+    EXPECT_EQ(DataModule_Library->Database1->Params,
+              (QStringList{"SERVER NAME=" + host->path(), "NET PROTOCOL=TNS", "OPEN MODE=READ/WRITE",
+                           "SCHEMA CACHE SIZE=8", "LANGDRIVER=BLLT1PT0", "SQLQRYMODE=SERVER",
+                           "SQLPASSTHRU MODE=SHARED AUTOCOMMIT", "SCHEMA CACHE TIME=-1", "MAX ROWS=-1",
+                           "BATCH COUNT=200", "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=", "ENABLE BCD=FALSE",
+                           "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE", "ROWSET SIZE=20", "BLOBS TO CACHE=6144",
+                           "BLOB SIZE=8192", "USER NAME=" + vdb::configValue(QStringLiteral("USER_NAME")),
+                           "PASSWORD=" + vdb::configValue(QStringLiteral("PASSWORD")), "DEFAULT COMPANY=1"}));
+    const vdb::TDatabase* database = DataModule_Library->Database1;
+    EXPECT_EQ(database->DatabaseName(), QStringLiteral("Data_Base"));
+    EXPECT_EQ(database->DriverName, QStringLiteral("ORACLE"));
+    EXPECT_FALSE(database->LoginPrompt);
+    EXPECT_FALSE(database->Connected());
+}
+
+// A configured value with a line break would add a parameter line of its
+// own; it is left out and reported at load, and loading goes on.
+TEST_F(ModuleTest, ConfiguredValueWithALineBreakAddsNoParameterLine)
+{
+    LibExit();
+    qputenv("MIXCORTE_PASSWORD", "segredo\nDEFAULT COMPANY=7");
+    MessageResponder responder;
+
+    mixcorte::StartUp();
+    qunsetenv("MIXCORTE_PASSWORD");
+
+    ASSERT_NE(DataModule_Library, nullptr);
+    const QStringList& params = DataModule_Library->Database1->Params;
+    EXPECT_TRUE(params.contains(QStringLiteral("PASSWORD="))) << params.join(u'|').toStdString();
+    EXPECT_EQ(vdb::paramValue(params, QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
+    EXPECT_EQ(params.size(), 21);
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Type, mtError);
+    EXPECT_TRUE(responder.Calls()[0].Text.contains(QStringLiteral("PASSWORD"))) << responder.Calls()[0].Text.toStdString();
+}
+
+// --- grid style sheets -------------------------------------------------------------------
+
+struct StyleCase {
+    const char* element;
+    const char* style;
+    QColor background;
+    std::optional<QColor> text;   // none: the view's own
+    const char* font;
+    int points;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.element; }
+
+class GridStyleSheets : public ModuleTest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(GridStyleSheets, GiveEachElementItsStyle)
+{
+    const StyleCase& c = GetParam();
+    const TcxStyleRepository* repository = DataModule_Library->Main_StyleRepository;
+    const bool bandedOnly = QLatin1String(c.element) == QLatin1String("BandHeader");
+
+    for (const char* sheetName : {"Default", "Default2"}) {
+        SCOPED_TRACE(sheetName);
+        const TcxGridTableViewStyleSheet* sheet = repository->StyleSheet(QLatin1String(sheetName));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->Caption, QStringLiteral("Windows Standard"));
+        const TcxStyle* style = sheet->Style(QLatin1String(c.element));
+        if (bandedOnly && QLatin1String(sheetName) == QLatin1String("Default")) {
+            EXPECT_EQ(style, nullptr);
+            continue;
+        }
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->Name, QLatin1String(c.style));
+        EXPECT_EQ(style, repository->Style(QLatin1String(c.style)));
+        EXPECT_EQ(style->Color, std::optional<QColor>(c.background));
+        EXPECT_EQ(style->TextColor, c.text);
+        ASSERT_TRUE(style->Font.has_value());
+        EXPECT_EQ(style->Font->family(), QLatin1String(c.font));
+        EXPECT_EQ(style->Font->pointSize(), c.points);
+    }
+}
+
+const QColor face(0xD4, 0xD0, 0xC8);
+const QColor selectionBlue(0x0A, 0x24, 0x6A);
+
+INSTANTIATE_TEST_SUITE_P(
+    DataModule, GridStyleSheets,
+    ::testing::Values(StyleCase{"Content", "cxStyle1", Qt::white, QColor(Qt::black), "Verdana", 8},
+                      StyleCase{"ContentEven", "cxStyle2", QColor(0xF1, 0xF0, 0xED), QColor(Qt::black), "Verdana", 8},
+                      StyleCase{"ContentOdd", "cxStyle3", Qt::white, QColor(Qt::black), "Verdana", 8},
+                      StyleCase{"Inactive", "cxStyle8", selectionBlue, QColor(Qt::white), "Verdana", 8},
+                      StyleCase{"Selection", "cxStyle11", selectionBlue, QColor(Qt::white), "Verdana", 8},
+                      StyleCase{"Footer", "cxStyle4", face, QColor(Qt::black), "Verdana", 8},
+                      StyleCase{"Group", "cxStyle5", QColor(0x80, 0x80, 0x80), face, "Verdana", 8},
+                      StyleCase{"GroupByBox", "cxStyle6", QColor(0x3A, 0x6E, 0xA5), QColor(Qt::white), "Verdana", 8},
+                      StyleCase{"Header", "cxStyle7", QColor(0xDE, 0xDE, 0xBC), std::nullopt, "Verdana", 8},
+                      StyleCase{"Indicator", "cxStyle9", face, QColor(Qt::black), "Verdana", 8},
+                      StyleCase{"Preview", "cxStyle10", Qt::white, selectionBlue, "Verdana", 8},
+                      StyleCase{"BandHeader", "cxStyle12", face, QColor(Qt::black), "Tahoma", 10}),
+    [](const auto& info) { return std::string(info.param.element); });
 
 // --- the grid layer's translation file ----------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "Guard.h"
 #include "TClipboard.h"
 #include "TMemo.h"
+#include "TPopupMenu.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -41,6 +42,73 @@ int rowsOfTable(const char* table)
 {
     return selectValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt();
 }
+
+// --- the dialog's look --------------------------------------------------------------------
+
+TEST_F(AttachedModuleTest, DialogIsASmallBorderlessWhiteWindowInTheScreensMiddle)
+{
+    EXPECT_EQ(F_Erro->objectName(), QStringLiteral("F_Erro"));
+    EXPECT_EQ(F_Erro->Caption(), QStringLiteral("Mensagem"));
+    EXPECT_EQ(F_Erro->BorderStyle(), bsNone);
+    EXPECT_TRUE(F_Erro->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(QSize(F_Erro->ClientWidth(), F_Erro->ClientHeight()), QSize(479, 208));
+    EXPECT_EQ(F_Erro->Position(), poScreenCenter);
+    EXPECT_EQ(F_Erro->palette().color(QPalette::Window), QColor(Qt::white));
+
+    EXPECT_EQ(F_Erro->SpeedButton1->Caption(), QStringLiteral("&OK"));
+    EXPECT_TRUE(F_Erro->SpeedButton1->Flat());
+    EXPECT_TRUE(F_Erro->SpeedButton1->font().bold());
+    F_Erro->SpeedButton1->ensurePolished();
+    EXPECT_EQ(F_Erro->SpeedButton1->palette().color(QPalette::ButtonText), QColor(Qt::darkBlue));
+    EXPECT_EQ(F_Erro->SpeedButton1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(F_Erro->Image1->Align(), alClient);
+    EXPECT_TRUE(F_Erro->Image1->Transparent());
+    EXPECT_EQ(F_Erro->Image1->Picture().size(), QSize(479, 209));
+    EXPECT_TRUE(F_Erro->Image2->Transparent());
+    EXPECT_EQ(F_Erro->Image2->Picture().size(), QSize(48, 49));
+    EXPECT_TRUE(F_Erro->Memo1->ReadOnly());
+    EXPECT_EQ(F_Erro->Memo1->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(F_Erro->Memo1->palette().color(QPalette::Text), QColor(Qt::darkBlue));
+    EXPECT_EQ(PopupMenuOf(F_Erro->Memo1), F_Erro->PopupMenu1);
+
+    ASSERT_EQ(F_Erro->PopupMenu1->Count(), 2);
+    EXPECT_EQ(F_Erro->PopupMenu1->Items(0), F_Erro->Copiarinformaestcnicas1);
+    EXPECT_EQ(F_Erro->Copiarinformaestcnicas1->Caption(), QStringLiteral("Copiar informações técnicas"));
+    EXPECT_EQ(F_Erro->PopupMenu1->Items(1), F_Erro->Fechar1);
+    EXPECT_EQ(F_Erro->Fechar1->Caption(), QStringLiteral("Fechar"));
+    EXPECT_EQ(F_Erro->Fechar1->ShortCut(), QKeySequence(Qt::Key_Return));
+    // As the platform's menus name the key, not Qt's "Return".
+    EXPECT_EQ(F_Erro->Fechar1->text(), QStringLiteral("Fechar\tEnter"));
+}
+
+struct DialogPlaceCase {
+    const char* control;
+    QRect geometry;
+};
+
+void PrintTo(const DialogPlaceCase& c, std::ostream* os) { *os << c.control; }
+
+class DialogPlaces : public AttachedModuleTest, public ::testing::WithParamInterface<DialogPlaceCase> {};
+
+TEST_P(DialogPlaces, ControlsStandWhereTheDialogPutsThem)
+{
+    QRect seen;
+    ModalDriver::Enqueue([&](QWidget*) {
+        seen = F_Erro->findChild<QWidget*>(QLatin1String(GetParam().control))->geometry();
+        F_Erro->SetModalResult(mrOk);
+    });
+
+    failWith(duplicateKey);
+
+    EXPECT_EQ(seen, GetParam().geometry);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorDialog, DialogPlaces,
+                         ::testing::Values(DialogPlaceCase{"Image1", QRect(0, 0, 479, 208)},
+                                           DialogPlaceCase{"SpeedButton1", QRect(270, 169, 100, 25)},
+                                           DialogPlaceCase{"Image2", QRect(164, 14, 53, 57)},
+                                           DialogPlaceCase{"Memo1", QRect(159, 71, 305, 90)}),
+                         [](const auto& info) { return std::string(info.param.control); });
 
 // --- the dialog branch ------------------------------------------------------------------
 
@@ -115,6 +183,63 @@ TEST_F(AttachedModuleTest, CopyPutsTheShownAndTheTechnicalMessageOnTheClipboard)
     ASSERT_GE(shown.size(), 2) << "the server's wording spans several lines";
     EXPECT_EQ(copied, QStringLiteral("****** Mensagem Exibida ******") + crlf + shown.join(crlf) + crlf + crlf
                           + QStringLiteral("****** Mensagem Técnica ******") + crlf + raw + crlf);
+}
+
+// A second failure while the dialog is open goes to the plain box; the open
+// dialog keeps showing, and copying, the first one.
+TEST_F(AttachedModuleTest, ASecondErrorWhileTheDialogIsOpenLeavesTheFirstDialogsTexts)
+{
+    const QString first = duplicateKey + QStringLiteral("\n(primeiro erro)");
+    const QString second = QStringLiteral("NOT NULL constraint failed: VORTA_PCP.MIX_CORTE.DESCRICAO");
+    MessageResponder responder;
+    QString shown;
+    QString technical;
+    QString copied;
+    ModalDriver::Enqueue([&](QWidget*) {
+        failWith(second);
+        shown = F_Erro->Memo1->Text();
+        technical = F_Erro->MensagemTecnica();
+        F_Erro->Copiarinformaestcnicas1->Click();
+        copied = Clipboard().AsText();
+        F_Erro->SetModalResult(mrOk);
+    });
+
+    failWith(first);
+
+    const QString firstWording = serverWording(uniquePattern).join(crlf);
+    EXPECT_EQ(shown, firstWording);
+    EXPECT_EQ(technical, first);
+    EXPECT_EQ(copied, QStringLiteral("****** Mensagem Exibida ******") + crlf + firstWording + crlf + crlf
+                          + QStringLiteral("****** Mensagem Técnica ******") + crlf + first + crlf);
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, serverWording(QStringLiteral("%NOT NULL constraint failed%")).join(u'\n'));
+    EXPECT_EQ(responder.Calls()[0].Type, mtError);
+}
+
+// The server has no wording (its function answers null): the dialog opens
+// with an empty message area, and the raw text can still be copied.
+TEST_F(AttachedModuleTest, EmptyWordingFromTheServerOpensTheDialogWithAnEmptyMessage)
+{
+    execSql({QStringLiteral("UPDATE \"VDB$ROUTINE\" SET BODY = 'NULL' WHERE NAME = 'VORTA.PKG_ERRO.MENSAGEM_ERRO'")});
+    MessageResponder responder;
+    int opened = 0;
+    QString shown = QStringLiteral("not read");
+    QString copied;
+    ModalDriver::Enqueue([&](QWidget* modal) {
+        opened += modal == F_Erro;
+        shown = F_Erro->Memo1->Text();
+        F_Erro->Copiarinformaestcnicas1->Click();
+        copied = Clipboard().AsText();
+        F_Erro->SetModalResult(mrOk);
+    });
+
+    failWith(duplicateKey);
+
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown, QString());
+    EXPECT_EQ(copied, QStringLiteral("****** Mensagem Exibida ******") + crlf + crlf + crlf
+                          + QStringLiteral("****** Mensagem Técnica ******") + crlf + duplicateKey + crlf);
+    EXPECT_TRUE(responder.Calls().empty());
 }
 
 TEST_F(AttachedModuleTest, MissingSequenceErrorReachesTheServerUnchanged)

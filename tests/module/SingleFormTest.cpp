@@ -3,12 +3,14 @@
 
 #include "framework/C_Form5.h"
 
+#include "TApplication.h"
 #include "TDBGrid.h"
 #include "TDataSource.h"
 #include "TEdit.h"
 #include "TMemo.h"
 #include "TQuery.h"
 
+#include <QMetaObject>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <memory>
@@ -170,6 +172,133 @@ TEST_F(SingleForm, EscEndsAModalScreenThroughItsLeaveButton)
 
     EXPECT_EQ(form->ShowModal(), mrCancel);
     EXPECT_EQ(form->exitsByButton, 1);
+}
+
+// --- layout of the base forms ------------------------------------------------------
+
+class BaseForms : public uitest::UiTest {};
+
+QColor background(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
+TEST_F(BaseForms, GlobalFormIsAWindowWithAWhiteToolBarStrip)
+{
+    auto* form = CreateForm<TF_Global_Form5>(&Application());
+    showActive(form);
+
+    EXPECT_EQ(form->objectName(), QStringLiteral("F_Global_Form5"));
+    EXPECT_EQ(form->Caption(), QStringLiteral("<Inserir um Título>"));
+    EXPECT_EQ(form->BorderStyle(), bsSingle);
+    EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), QSize(398, 210));
+    EXPECT_EQ(form->Position(), poScreenCenter);
+    EXPECT_EQ(form->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form->font().pointSize(), 8);
+    EXPECT_EQ(form->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_NE(background(form), QColor(Qt::white));
+    for (QWidget* white : std::initializer_list<QWidget*>{form->Panel_ToolBar, form->Panel_TopToolBar,
+                                                           form->ToolBar1, form->Panel_Separator_1})
+        EXPECT_EQ(background(white), QColor(Qt::white)) << white->objectName().toStdString();
+    for (TPanel* panel : {form->Panel_ToolBar, form->Panel_TopToolBar, form->Panel_Separator_1})
+        EXPECT_EQ(panel->BevelOuter(), bvNone) << panel->objectName().toStdString();
+    EXPECT_EQ(form->ToolBar1->ButtonWidth(), 70);
+    EXPECT_EQ(form->ToolBar1->ButtonHeight(), 26);
+    EXPECT_FALSE(form->ToolBar1->Flat());
+    EXPECT_EQ(form->Bevel_Panel->Shape(), bsBottomLine);
+}
+
+struct PlaceCase {
+    const char* control;
+    const char* parent;
+    TAlign align;
+    QRect geometry;   // in the parent, once the form is shown at its designed size
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.control; }
+
+class BaseFormPlaces : public BaseForms, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(BaseFormPlaces, ControlsStandWhereTheFormPutsThem)
+{
+    const PlaceCase& c = GetParam();
+    auto* form = CreateForm<TF_Single_Form5>(&Application());
+    showActive(form);
+
+    auto* control = form->findChild<QWidget*>(QLatin1String(c.control));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
+    EXPECT_EQ(AlignOf(control), c.align);
+    EXPECT_EQ(control->geometry(), c.geometry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseFormPlaces,
+    ::testing::Values(PlaceCase{"Panel_ToolBar", "F_Single_Form5", alTop, QRect(0, 0, 398, 37)},
+                      PlaceCase{"Bevel_Panel", "Panel_ToolBar", alBottom, QRect(0, 34, 398, 3)},
+                      PlaceCase{"Panel_TopToolBar", "Panel_ToolBar", alTop, QRect(0, 0, 398, 5)},
+                      PlaceCase{"ToolBar1", "Panel_ToolBar", alTop, QRect(0, 5, 398, 30)},
+                      PlaceCase{"Panel_Separator_1", "ToolBar1", alBottom, QRect(0, 0, 1, 26)},
+                      PlaceCase{"B_Sair", "ToolBar1", alNone, QRect(1, 0, 65, 26)}),
+    [](const auto& info) { return std::string(info.param.control); });
+
+// The strip's lower edge is a line a user sees: the bevel's two bottom rows,
+// the button shadow over the highlight, below the tool bar.
+TEST_F(BaseForms, BevelDrawsTheStripsLowerEdgeOnItsBottomRows)
+{
+    auto* form = CreateForm<TF_Single_Form5>(&Application());
+    showActive(form);
+    const QImage strip = form->Panel_ToolBar->grab().toImage();
+    const int x = strip.width() - 20;   // clear of the buttons
+    const QPalette palette = form->Bevel_Panel->palette();
+
+    EXPECT_EQ(strip.pixelColor(x, 33), QColor(Qt::white));
+    EXPECT_EQ(strip.pixelColor(x, 34), QColor(Qt::white));
+    EXPECT_EQ(strip.pixelColor(x, 35), palette.color(QPalette::Dark));
+    EXPECT_EQ(strip.pixelColor(x, 36), palette.color(QPalette::Light));
+    EXPECT_NE(palette.color(QPalette::Dark), QColor(Qt::white));
+}
+
+TEST_F(BaseForms, SingleFormIsResizableWithALeaveButtonAndEscToLeave)
+{
+    auto* form = CreateForm<TF_Single_Form5>(&Application());
+
+    EXPECT_EQ(form->objectName(), QStringLiteral("F_Single_Form5"));
+    EXPECT_EQ(form->BorderStyle(), bsSizeable);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_TRUE(form->KeyPreview);
+    EXPECT_EQ(form->PopupMenu(), form->PopupMenu3);
+
+    EXPECT_EQ(form->B_Sair->Caption(), QStringLiteral("&Sair"));
+    EXPECT_EQ(form->B_Sair->Hint(), QStringLiteral("Fechar a tela"));
+    EXPECT_TRUE(form->B_Sair->ShowHint());
+    EXPECT_EQ(form->B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
+    EXPECT_TRUE(form->B_Sair->Flat());
+    EXPECT_TRUE(form->B_Sair->font().bold());
+    form->B_Sair->ensurePolished();
+    EXPECT_EQ(form->B_Sair->palette().color(QPalette::ButtonText), QColor(Qt::darkBlue));
+    EXPECT_EQ(form->B_Sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(form->B_Sair->Glyph().isNull());
+
+    ASSERT_EQ(form->PopupMenu3->Count(), 1);
+    EXPECT_EQ(form->PopupMenu3->Items(0), form->Sair1);
+    EXPECT_EQ(form->Sair1->Caption(), QStringLiteral("&Sair"));
+    EXPECT_EQ(form->Sair1->ShortCut(), QKeySequence(Qt::Key_Escape));
+}
+
+// FormCreate lets the application deliver what is waiting: a call queued
+// before the form was created has run when its creation returns.
+TEST_F(BaseForms, CreatingASingleFormDeliversTheEventsThatWereWaiting)
+{
+    bool delivered = false;
+    QObject receiver;
+    QMetaObject::invokeMethod(&receiver, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+
+    CreateForm<TF_Single_Form5>(&Application());
+
+    EXPECT_TRUE(delivered);
 }
 
 } // namespace
