@@ -3,6 +3,7 @@
 #include "EAbort.h"
 #include "MessageDlg.h"
 #include "MessageResponder.h"
+#include "ModalDriver.h"
 #include "TKeyRouter.h"
 
 #include <QApplication>
@@ -81,7 +82,9 @@ void TApplication::HandleException(QObject* Sender, const std::exception& E) noe
 void TApplication::ShowException(const QString& message) noexcept
 {
     try {
-        if (MessageResponder::Active() || UserCanSeeWindows())
+        // A box is shown where someone can answer it: a user, a responder,
+        // or a step queued to drive the next modal loop.
+        if (MessageResponder::Active() || ModalDriver::Pending() > 0 || UserCanSeeWindows())
             MessageDlg(message, mtError, mbOK);
         else
             std::fprintf(stderr, "%s: %s\n", qPrintable(Title), qPrintable(message));

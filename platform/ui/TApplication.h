@@ -36,7 +36,8 @@ public:
     // The plain display used without OnException: an error box; where no
     // user can see one (no QApplication, or the offscreen and minimal
     // platforms) the message goes to standard error instead of a box that
-    // would wait for an answer forever. A message responder answers first.
+    // would wait for an answer forever. A message responder or a queued
+    // modal step still gets its box.
     void ShowException(const QString& message) noexcept;
 
     // The hidden application window.

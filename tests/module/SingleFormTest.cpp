@@ -254,8 +254,8 @@ TEST_F(BaseForms, BevelDrawsTheStripsLowerEdgeOnItsBottomRows)
 
     EXPECT_EQ(strip.pixelColor(x, 33), QColor(Qt::white));
     EXPECT_EQ(strip.pixelColor(x, 34), QColor(Qt::white));
-    EXPECT_EQ(strip.pixelColor(x, 35), palette.color(QPalette::Dark));
-    EXPECT_EQ(strip.pixelColor(x, 36), palette.color(QPalette::Light));
+    EXPECT_EQ(strip.pixel(x, 35), palette.color(QPalette::Dark).rgb());
+    EXPECT_EQ(strip.pixel(x, 36), palette.color(QPalette::Light).rgb());
     EXPECT_NE(palette.color(QPalette::Dark), QColor(Qt::white));
 }
 
