@@ -226,7 +226,9 @@ TEST(FreshInstall, TheModulesOwnConnectionFindsTheDemoDatabaseTheHostCreated)
         company.DatabaseName = QStringLiteral("Data_Base");
         company.SetSQL(QStringLiteral("select VORTA.PKG_VORTA.GET_EMPRESA EMPRESA from dual"));
         EXPECT_NO_THROW(company.Open());
-        if (company.Active()) EXPECT_EQ(company.FieldByName(QStringLiteral("EMPRESA"))->AsInteger(), 1);
+        if (company.Active()) {
+            EXPECT_EQ(company.FieldByName(QStringLiteral("EMPRESA"))->AsInteger(), 1);
+        }
         company.Close();
         module.resolve<LibExitProc>("LibExit")();
     }
