@@ -2,7 +2,6 @@
 
 #include "EAbort.h"
 #include "Errors.h"
-#include "Guard.h"
 #include "TApplication.h"
 #include "TModuleFormat.h"
 #include "TdxUnitsLoader.h"
@@ -215,8 +214,10 @@ extern "C" MIXCORTE_CALL void DBSync(std::uint32_t, vdb_handle handle, std::uint
 
 extern "C" MIXCORTE_CALL void Ex_F_MixCorte(std::uint32_t, std::uint32_t modal)
 {
-    // No exception may reach the host: a failure goes to the error dialog.
-    Guard(&Application(), [modal] {
+    // A failure of the screen goes to the application's handling (the error
+    // dialog once attached) and is the host's last error.
+    atBoundary(FailureDisplay::ApplicationHandler, [modal] {
+        ensureStartedUp();
         F_MixCorte = CreateForm<TF_MixCorte>(&Application());
         F_MixCorte->AbreTela((modal & 0xFFu) != 0);
     });

@@ -210,7 +210,7 @@ TEST(FreshInstall, TheModulesOwnConnectionFindsTheDemoDatabaseTheHostCreated)
         environment.remove(QLatin1String(key));
     QProcess host;
     host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(MIXCORTE_HOST), {});
+    host.start(QStringLiteral(MIXCORTE_HOST), {QStringLiteral("--close-when-shown")});
     ASSERT_TRUE(host.waitForFinished(120000));
     ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
