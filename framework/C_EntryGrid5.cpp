@@ -1,5 +1,6 @@
 #include "C_EntryGrid5.h"
 
+#include "C_FiltroGlobal2.h"
 #include "C_Form5.h"
 #include "U_Listagem5.h"
 #include "FormParts.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Namespace-scope constants here are constant-initialised: the module's
-// start-up block can run at load, before dynamic initialisers of this file.
 constexpr QLatin1StringView permissionsSql{
     "SELECT NVL(vorta.pkg_vorta.get_NO_INSERT,0) NO_INSERT, NVL(vorta.pkg_vorta.get_NO_UPDATE,0) NO_UPDATE, "
     "NVL(vorta.pkg_vorta.get_NO_DELETE,0) NO_DELETE from DUAL"};
@@ -258,7 +257,15 @@ void TF_EntryGrid5::B_LocalizaClick(QObject* /*Sender*/)
 
 void TF_EntryGrid5::B_FiltroClick(QObject* /*Sender*/)
 {
-    MessageDlg(QStringLiteral("O filtro ainda não está disponível nesta versão."), mtInformation, mbOK);
+    F_FiltroGlobal2 = new TF_FiltroGlobal2(this);
+    const auto release = qScopeGuard([this] {
+        delete F_FiltroGlobal2;
+        F_FiltroGlobal2 = nullptr;
+    });
+    CopiaCriterios(F_FiltroGlobal2->Q_Criterio, Q_Criterio_Filtro2);
+    F_FiltroGlobal2->Filtro(*MainTable);
+    if (F_FiltroGlobal2->OK)
+        CopiaCriterios(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio);
 }
 
 void TF_EntryGrid5::B_PrintClick(QObject* /*Sender*/)

@@ -1,9 +1,11 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/C_EntryGrid5.h"
+#include "framework/C_FiltroGlobal2.h"
 #include "mixcorte/MixCorteModel.h"
 
 #include "MessageResponder.h"
+#include "ModalDriver.h"
 #include "TDBGrid.h"
 #include "TEdit.h"
 #include "TcxGrid.h"
@@ -291,20 +293,110 @@ TEST_F(EntryGrid5Test, PrintWithoutAGridDoesNothing)
     EXPECT_TRUE(responder.Calls().empty());
 }
 
-TEST_F(EntryGrid5Test, FilterAndPrintSayTheyAreNotAvailableYet)
+// --- the filter command -----------------------------------------------------
+
+// One run of the filter command: a criterion row the user adds in the
+// dialog, and whether the user then accepts or cancels.
+struct FilterRun {
+    const char* operador;
+    const char* valor;
+    bool accept;
+};
+
+// What the screen's filter command does with the dialog and the remembered
+// criteria: the dialog starts with the criteria of the last accepted filter,
+// an accepted filter's criteria are remembered, a cancelled or refused one
+// leaves them as they were, and the dialog is gone after each run.
+struct FilterCase {
+    const char* name;
+    std::vector<FilterRun> runs;
+    std::vector<int> rowsHandedToEachRun;
+    int rememberedAtTheEnd;
+};
+
+// Adds the criterion row "E ID_MIX_CORTE <operador> <valor>" as the user
+// leaves it in the dialog.
+void addKeyCriterion(TF_FiltroGlobal2* dialog, const char* operador, const char* valor)
+{
+    vdb::TQuery* criteria = dialog->Q_Criterio;
+    criteria->Append();
+    criteria->FieldByName(QStringLiteral("CONECTOR"))->SetAsString(QStringLiteral("E"));
+    criteria->FieldByName(QStringLiteral("CAMPO"))->SetAsString(QStringLiteral("ID_MIX_CORTE"));
+    criteria->FieldByName(QStringLiteral("OPERADOR"))->SetAsString(QString::fromUtf8(operador));
+    criteria->FieldByName(QStringLiteral("VALOR1"))->SetAsString(QString::fromUtf8(valor));
+    criteria->Post();
+}
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FilterCommand : public EntryGrid5Test, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    int run(const FilterRun& step)
+    {
+        int handed = -1;
+        ModalDriver::Enqueue([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TF_FiltroGlobal2*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->Owner(), form) << "owned by the screen";
+            handed = dialog->Q_Criterio->RecordCount();
+            addKeyCriterion(dialog, step.operador, step.valor);
+            (step.accept ? dialog->B_OK : dialog->B_Cancela)->Click();
+        });
+        form->Filtro1->Click();
+        EXPECT_EQ(ModalDriver::Pending(), 0);
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            EXPECT_EQ(qobject_cast<TF_FiltroGlobal2*>(form->Components(i)), nullptr) << "the dialog is released";
+        return handed;
+    }
+
+    int remembered() const
+    {
+        int rows = 0;
+        for (form->Q_Criterio_Filtro2->First(); !form->Q_Criterio_Filtro2->Eof(); form->Q_Criterio_Filtro2->Next())
+            ++rows;
+        return rows;
+    }
+};
+
+TEST_P(FilterCommand, HandsOverAndKeepsOnlyAcceptedCriteria)
 {
     open();
-    form->cxGridTV = form->cxView;
     MessageResponder responder;
-    const QStringList sqlBefore = form->MainTable->SQL();
+    std::vector<int> handed;
+    for (const FilterRun& step : GetParam().runs)
+        handed.push_back(run(step));
+    EXPECT_EQ(handed, GetParam().rowsHandedToEachRun);
+    EXPECT_EQ(remembered(), GetParam().rememberedAtTheEnd);
+}
 
-    form->Filtro1->Click();
-    form->Imprime1->Click();
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FilterCommand,
+    ::testing::Values(FilterCase{"AcceptedTwice", {{"MAIOR", "0", true}, {"MAIOR", "1", true}}, {0, 1}, 2},
+                      FilterCase{"AcceptedThenCancelled", {{"MAIOR", "0", true}, {"MAIOR", "1", false}}, {0, 1}, 1},
+                      FilterCase{"CancelledFirst", {{"MAIOR", "0", false}, {"MAIOR", "1", true}}, {0, 0}, 1},
+                      FilterCase{"RefusedValueIsNotRemembered",
+                                 {{"MAIOR", "0", true}, {"MAIOR", "x'; --", true}}, {0, 1}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    ASSERT_EQ(responder.Calls().size(), 2u);
-    EXPECT_TRUE(responder.Calls()[0].Text.contains(QStringLiteral("filtro"), Qt::CaseInsensitive));
-    EXPECT_TRUE(responder.Calls()[1].Text.contains(QStringLiteral("listagem"), Qt::CaseInsensitive));
-    EXPECT_EQ(form->MainTable->SQL(), sqlBefore);
+TEST_F(EntryGrid5Test, AcceptedFilterNarrowsTheList)
+{
+    open();
+    const int before = form->MainTable->RecordCount();
+    ASSERT_GT(before, 1);
+    ModalDriver::Enqueue([](QWidget* modal) {
+        auto* dialog = qobject_cast<TF_FiltroGlobal2*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        addKeyCriterion(dialog, "IGUAL", "1");
+        dialog->B_OK->Click();
+    });
+
+    form->B_Filtro->Click();
+
+    EXPECT_EQ(form->MainTable->RecordCount(), 1);
+    EXPECT_EQ(form->MainTable->FieldByName(QStringLiteral("ID_MIX_CORTE"))->AsInteger(), 1);
 }
 
 TEST_F(EntryGrid5Test, MenuItemsRunTheHandlerBoundToTheirButtonNow)
