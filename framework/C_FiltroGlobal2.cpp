@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -473,10 +474,7 @@ void TF_FiltroGlobal2::Filtro(vdb::TQuery& MTable)
     DBComboBox1->ItemsSet(MTable.FieldNames());
     CampoDefault = MTable.FieldCount() > 0 ? MTable.Fields(0)->FieldName() : QString();
     saveParameters(MTable);
-    struct Forget {
-        std::vector<vdb::Variant>& values;
-        ~Forget() { values.clear(); }
-    } forget{ParametersValues};
+    const auto forgetParameters = qScopeGuard([this] { ParametersValues.clear(); });
 
     QStringList statement = MTable.SQL();
     QStringList ordering;

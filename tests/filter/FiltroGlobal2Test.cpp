@@ -26,6 +26,14 @@ std::string caseName(const char* name)
     return std::string(name);
 }
 
+// A case of a table prints as its name in the test listing.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // --- one criterion: every operator word ---------------------------------------
 
 struct OperatorCase {
