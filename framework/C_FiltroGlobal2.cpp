@@ -1,5 +1,6 @@
 #include "C_FiltroGlobal2.h"
 
+#include "FormParts.h"
 #include "MessageDlg.h"
 #include "StatementLayout.h"
 #include "data/U_Datamodule_Library.h"
@@ -196,14 +197,6 @@ void paintNavy(QWidget* control)
     control->setFont(boldFont(control->font()));
 }
 
-TPanel* whitePanel(QWidget* parent, const QString& name)
-{
-    auto* panel = new TPanel(parent, name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetColor(Qt::white);
-    return panel;
-}
-
 } // namespace
 
 QStringList CriteriaStatement()
@@ -263,12 +256,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponentOwner* owner) : TForm(owner)
 
 void TF_FiltroGlobal2::buildToolBar()
 {
-    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetAlign(alTop);
-    Panel_TopToolBar->setFixedHeight(5);
+    Panel_ToolBar = WhitePanel(this, QStringLiteral("Panel_ToolBar"), alTop, 37);
+    Panel_TopToolBar = WhitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"), alTop, 5);
     ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
     ToolBar1->SetButtonHeight(25);
     ToolBar1->SetColor(Qt::white);

@@ -1,16 +1,6 @@
 #include "C_Global_Form5.h"
 
-namespace {
-
-TPanel* whitePanel(QWidget* parent, const QString& name)
-{
-    auto* panel = new TPanel(parent, name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetColor(Qt::white);
-    return panel;
-}
-
-} // namespace
+#include "FormParts.h"
 
 TF_Global_Form5::TF_Global_Form5(TComponentOwner* owner) : TForm(owner)
 {
@@ -26,18 +16,14 @@ TF_Global_Form5::TF_Global_Form5(TComponentOwner* owner) : TForm(owner)
     setPalette(palette);
     SetPosition(poScreenCenter);
 
-    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar = WhitePanel(this, QStringLiteral("Panel_ToolBar"), alTop, 37);
 
     Bevel_Panel = new TBevel(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
     Bevel_Panel->SetAlign(alBottom);
     Bevel_Panel->setFixedHeight(3);
     Bevel_Panel->SetShape(bsBottomLine);
 
-    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetAlign(alTop);
-    Panel_TopToolBar->setFixedHeight(5);
+    Panel_TopToolBar = WhitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"), alTop, 5);
 
     ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
     ToolBar1->setGeometry(0, 5, width(), 30);
@@ -49,7 +35,6 @@ TF_Global_Form5::TF_Global_Form5(TComponentOwner* owner) : TForm(owner)
 
     // The tool bar lines its controls up from the left whatever their
     // alignment: the separator takes the first pixel, the buttons follow.
-    Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
-    Panel_Separator_1->setFixedSize(1, 26);
-    Panel_Separator_1->SetAlign(alBottom);
+    Panel_Separator_1 = WhitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"), alBottom, 26);
+    Panel_Separator_1->setFixedWidth(1);
 }
