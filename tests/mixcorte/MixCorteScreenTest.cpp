@@ -1,6 +1,7 @@
 #include "ModuleTestSupport.h"
 #include "QuerySupport.h"
 
+#include "framework/C_FiltroGlobal2.h"
 #include "mixcorte/MixCorteModel.h"
 #include "mixcorte/U_MixCorte.h"
 #include "mixcorte/U_MixCorteDetalhe.h"
@@ -224,6 +225,36 @@ TEST_F(MixCorteScreenTest, ListShowsTheMixesInTheirColumns)
     // The columns fill the view's width.
     EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
     saveScreenshot(list, QStringLiteral("list"));
+}
+
+// The list shows no filter button, but its menu entry keeps Ctrl+F, and the
+// shortcut opens the filter dialog on the list's rows.
+TEST_F(MixCorteScreenTest, ControlFOpensTheFilterOnTheListThoughItsButtonIsHidden)
+{
+    TF_MixCorte* list = openList();
+    list->cxGridPrinciplaDBTV->setFocus();
+    bool shown = false;
+    ModalDriver::Enqueue([&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<TF_FiltroGlobal2*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        vdb::TQuery* criteria = dialog->Q_Criterio;
+        criteria->Append();
+        criteria->FieldByName(QStringLiteral("CONECTOR"))->SetAsString(QStringLiteral("E"));
+        criteria->FieldByName(QStringLiteral("CAMPO"))->SetAsString(QStringLiteral("DESCRICAO"));
+        criteria->FieldByName(QStringLiteral("OPERADOR"))->SetAsString(QStringLiteral("CONTENDO"));
+        criteria->FieldByName(QStringLiteral("VALOR1"))->SetAsString(QStringLiteral("DIANTEIRO"));
+        criteria->Post();
+        saveScreenshot(dialog, QStringLiteral("filter_on_list"));
+        dialog->B_OK->Click();
+    });
+
+    QTest::keyClick(list->cxGridPrinciplaDBTV, Qt::Key_F, Qt::ControlModifier);
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ModalDriver::Pending(), 0);
+    ASSERT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("DESOSSA DIANTEIRO BOI"));
 }
 
 TEST_F(MixCorteScreenTest, UnknownWeighingCodeShowsAnEmptyCell)
