@@ -4,6 +4,15 @@
 // screen base: the mix's code, description and weighing mode, bound to the
 // data source of the list screen that owns it, above the page control with
 // the pages of the mix's origin and derived products.
+//
+// The mix's own fields are saved by the base's transaction. Every change to
+// the two product lists is written at the moment its row is posted or
+// deleted, on its own, never inside that transaction; the screen finishes
+// the mix's transaction before it adds or removes a product. The screen
+// enforces the cut mix's rules when a derived row is posted, when the
+// weighing mode changes, when the mix is saved and when the screen closes;
+// each refusal shows its warning and ends the operation silently, leaving
+// the database as it was.
 
 #include "framework/C_DetailGrid5.h"
 
@@ -13,7 +22,15 @@
 #include "TPageControl.h"
 #include "TPanel.h"
 #include "TTabSheet.h"
+#include "TSpeedButton.h"
 #include "TcxDBRadioGroup.h"
+#include "TcxGrid.h"
+#include "TcxGridTableView.h"
+
+#include "TDataSource.h"
+#include "TQuery.h"
+#include "TUpdateSQL.h"
+#include "Variant.h"
 
 class TF_MixCorte;
 
@@ -34,4 +51,107 @@ public:
     TPageControl* PageControl1;
     TTabSheet* tsProdutosOrigem;
     TTabSheet* tsProdutosDerivados;
+
+    // --- origin products page ---------------------------------------------------
+    TcxGrid* grd_Origem;
+    TcxGridDBTableView* view_Origem;
+    TcxGridDBColumn* view_OrigemID_MIX_CORTE_ORIGEM;
+    TcxGridDBColumn* view_OrigemID_MIX_CORTE;
+    TcxGridDBColumn* view_OrigemSEQUENCIAL_PRODUTO;
+    TcxGridDBColumn* view_OrigemCODIGO_PRODUTO;
+    TcxGridDBColumn* view_OrigemDESCRICAO_PRODUTO;
+    TcxGridLevel* lvl_Origem;
+    TPanel* pnlBotoesOrigem;
+    TSpeedButton* btnInserirProdutoOrigem;
+    TSpeedButton* btnExcluirProdutoOrigem;
+
+    // --- derived products page ----------------------------------------------------
+    TcxGrid* grd_Derivados;
+    TcxGridDBTableView* view_Derivados;
+    TcxGridDBColumn* view_DerivadosID_MIX_CORTE_DERIVADO;
+    TcxGridDBColumn* view_DerivadosID_MIX_CORTE;
+    TcxGridDBColumn* view_DerivadosSEQUENCIAL_PRODUTO;
+    TcxGridDBColumn* view_DerivadosCODIGO_PRODUTO;
+    TcxGridDBColumn* view_DerivadosDESCRICAO_PRODUTO;
+    TcxGridDBColumn* view_DerivadosPERCENTUAL_PESO_ENTRADA;
+    TcxGridDBColumn* view_DerivadosPALETIZAR;
+    TcxGridDBColumn* view_DerivadosID_MODELO_PALLET;
+    TcxGridDBColumn* view_DerivadosDESCRICAO_MODELO_PALLET;
+    TcxGridDBColumn* view_DerivadosREUTILIZA_ETIQUETA;
+    TcxGridLevel* lvl_Derivados;
+    TPanel* pnlBotoesDerivados;
+    TSpeedButton* btnInserirProdutoDerivado;
+    TSpeedButton* btnExcluirProdutoDerivado;
+
+    // --- data ------------------------------------------------------------------------
+    vdb::TQuery* Q_Origem;
+    vdb::TDataSource* DS_Origem;
+    vdb::TUpdateSQL* Upd_Origem;
+    vdb::TQuery* Q_Derivados;
+    vdb::TDataSource* DS_Derivados;
+    vdb::TUpdateSQL* Upd_Derivados;
+    vdb::TQuery* Q_ModeloPallet;
+    vdb::TDataSource* DS_ModeloPallet;
+    vdb::TQuery* Q_EtiquetaProduto;
+    vdb::TDataSource* DS_EtiquetaProduto;
+
+    // The position of the weighing-mode option selected when the user began
+    // to change it (-1 for none).
+    vdb::Variant vOldValue;
+
+    // --- handlers ----------------------------------------------------------------------
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, TCloseAction& Action) override;
+    void B_GravaClick(QObject* Sender) override;
+    void btnInserirProdutoOrigemClick(QObject* Sender);
+    void btnExcluirProdutoOrigemClick(QObject* Sender);
+    void btnInserirProdutoDerivadoClick(QObject* Sender);
+    void btnExcluirProdutoDerivadoClick(QObject* Sender);
+    void PageControl1Change(QObject* Sender);
+    void RGFormaPesagemEditing(QObject* Sender, bool& CanEdit);
+    void RGFormaPesagemClick(QObject* Sender);
+    void Q_OrigemBeforeOpen(vdb::TDataSet* DataSet);
+    void Q_OrigemAfterPost(vdb::TDataSet* DataSet);
+    void Q_OrigemAfterDelete(vdb::TDataSet* DataSet);
+    void Q_DerivadosBeforeOpen(vdb::TDataSet* DataSet);
+    void Q_DerivadosNewRecord(vdb::TDataSet* DataSet);
+    void Q_DerivadosBeforePost(vdb::TDataSet* DataSet);
+    void Q_DerivadosAfterPost(vdb::TDataSet* DataSet);
+    void Q_DerivadosAfterDelete(vdb::TDataSet* DataSet);
+    void Q_DerivadosAfterScroll(vdb::TDataSet* DataSet);
+    void view_DerivadosPALETIZARPropertiesEditValueChanged(QObject* Sender);
+    void view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChanged(QObject* Sender);
+
+private:
+    // One of the two product lists with what adding and removing need.
+    struct ProductList {
+        TSpeedButton* insertButton;
+        vdb::TQuery* query;
+        QString keyField;
+        QString sequence;
+        QString (*searchSql)(double mixKey);
+    };
+    ProductList originList() const;
+    ProductList derivedList() const;
+    void incluirProduto(const ProductList& list);
+    void excluirProduto(const ProductList& list);
+    // The list the context menu acts on: the one it was opened in.
+    ProductList popupList() const;
+
+    int ContaReutilizaEtiqueta() const;
+    int ContaNaoImprimir() const;
+    // In hundredths: 100.00 is 10000.
+    qint64 SomaPercentuais() const;
+
+    bool virtualMode() const;
+    bool viewOnly() const;
+    double mixKey() const;
+    // Saves the mix record when it holds changes and puts it into edit state.
+    void saveMixAndEdit();
+    void reopenLabelOptions(const QString& weighingMode);
+    // The current derived row, palletised in a virtual mode, names no model.
+    bool currentRowLacksPalletModel() const;
+    // The current derived row carries "Não Imprimir" without "Paletizar".
+    bool currentRowMisusesDoNotPrint() const;
+    void setPalletColumnsVisible(bool visible);
 };

@@ -1,5 +1,8 @@
 #include "FormatSettings.h"
 
+#include "DecimalRounding.h"
+#include "Errors.h"
+
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
@@ -343,6 +346,18 @@ bool FormatSettings::parseDateTime(const QString& input, double& days) const
     if (!QDate::isValid(p.year, p.month, p.day)) return false;
     days = encodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second, p.msec);
     return true;
+}
+
+qint64 roundedScaled(double v, int decimals)
+{
+    if (!std::isfinite(v)) throw ConversionError(QStringLiteral("%1 is no finite number").arg(v));
+    QString integerPart, fraction;
+    roundedDigits(v, decimals, integerPart, fraction);
+    bool ok = false;
+    const qint64 magnitude = (integerPart + fraction).toLongLong(&ok);
+    if (!ok && !(integerPart + fraction).isEmpty())
+        throw ConversionError(QStringLiteral("%1 is too large to count in units of 1E-%2").arg(v).arg(decimals));
+    return v < 0 ? -magnitude : magnitude;
 }
 
 QString FormatSettings::formatFloat(const QString& pattern, double v) const

@@ -1,5 +1,6 @@
 #include "TcxDBRadioGroup.h"
 
+#include "ControlEvents.h"
 #include "Guard.h"
 #include "TComponentOwner.h"
 #include "TDataSet.h"
@@ -12,7 +13,7 @@ TcxDBRadioGroup::TcxDBRadioGroup(QWidget* parent, const QString& name) : QGroupB
     setObjectName(name);
     group_.setExclusive(false);   // "none selected" must be showable
     InsertIntoParentOwner(this);
-    Connect(&group_, &QButtonGroup::idClicked, [this](int index) { chosen(index); });
+    Connect(&group_, &QButtonGroup::idClicked, [this](int index) { userChose(index); });
 }
 
 TcxDBRadioGroup::~TcxDBRadioGroup()
@@ -75,14 +76,29 @@ void TcxDBRadioGroup::SetItemIndex(int index)
     chosen(index);
 }
 
+void TcxDBRadioGroup::userChose(int index)
+{
+    if (showing_)
+        return;
+    showField();   // the click has already toggled the buttons
+    bool canEdit = true;
+    if (OnEditing)
+        OnEditing(this, canEdit);
+    if (canEdit)
+        chosen(index);
+}
+
 void TcxDBRadioGroup::chosen(int index)
 {
     if (showing_)
         return;
+    const int before = ItemIndex();
     vdb::TField* field = Field();
     if (!field) {
         for (size_t i = 0; i < buttons_.size(); ++i)
             buttons_[i]->setChecked(static_cast<int>(i) == index);
+        if (ItemIndex() != before)
+            CallEvent(OnClick, this);
         return;
     }
     try {
@@ -92,6 +108,8 @@ void TcxDBRadioGroup::chosen(int index)
         throw;
     }
     showField();
+    if (ItemIndex() != before)
+        CallEvent(OnClick, this);
 }
 
 void TcxDBRadioGroup::showField()

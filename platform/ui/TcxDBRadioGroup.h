@@ -1,10 +1,12 @@
 #pragma once
 
 #include "TDataSource.h"
+#include "UiTypes.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <functional>
 #include <vector>
 
 // An option of a radio group: its caption and the field value it stands for.
@@ -42,6 +44,13 @@ public:
     // Selects an option as a click does (writes the field).
     void SetItemIndex(int index);
 
+    // The user begins to change the selection, before the field is written;
+    // ItemIndex is still the option selected until then. Clearing CanEdit
+    // keeps that option.
+    std::function<void(QObject* Sender, bool& CanEdit)> OnEditing;
+    // The selection changed, by the user or by SetItemIndex.
+    TNotifyEvent OnClick;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +63,7 @@ private:
     void showField();
     void placeButtons();
     void chosen(int index);
+    void userChose(int index);
 
     QString dataField_;
     int columns_ = 1;

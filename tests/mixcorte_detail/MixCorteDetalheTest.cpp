@@ -1,0 +1,645 @@
+// The cut-mix detail screen as a plant engineer uses it: the module started
+// in its host on a fresh demo database, the list screen opening the detail
+// screen on a mix, real widgets offscreen. What a rule refuses is checked in
+// the tables, not only on the screen.
+
+#include "ModuleTestSupport.h"
+#include "QuerySupport.h"
+
+#include "framework/C_PesquisaGlobal5.h"
+#include "mixcorte/MixCorteModel.h"
+#include "mixcorte/U_MixCorte.h"
+#include "mixcorte/U_MixCorteDetalhe.h"
+
+#include "MessageResponder.h"
+#include "ModalDriver.h"
+#include "TcxEditProperties.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+
+namespace {
+
+using moduletest::ModuleTest;
+using testsupport::Row;
+using testsupport::rowsOf;
+using testsupport::openQuery;
+using testsupport::selectValue;
+using vdb::Variant;
+
+const QString SumWarning = QStringLiteral("Atenção! A soma dos percentuais precisa ser 100%!");
+const QString PalletWarning = QStringLiteral(
+    "Atenção! Ao marcar o produto derivado para \"Paletizar\" é obrigatório informar o \"Modelo do Pallet\"!");
+const QString DoNotPrintWarning = QStringLiteral(
+    "Atenção! A opção \"Não Imprimir\" somente pode ser informada se \"Paletizar\" estiver selecionado.");
+const QString ReuseWarning = QStringLiteral("Apenas um produto derivado pode estar marcado para \"Reutilizar Etiqueta\"!");
+const QString ScaleWarning = QStringLiteral(
+    "Atenção! Não é possível alterar a forma de pesagem do Mix de Corte para \"Balança\" quando há produtos "
+    "derivados marcados para \"Paletizar\" e \"Não Imprimir\" etiqueta, .");
+
+// A derived row as a test writes it.
+struct Derived {
+    double product;
+    Variant percentage;
+    int label = mixcorte::LabelPrint;
+    int palletise = 0;
+    Variant model = Variant();
+};
+
+constexpr double TestMix = 50;
+
+class MixCorteDetalheTest : public ModuleTest {
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        host->writeParameter(QStringLiteral("LANGUAGE"), 1, 1);
+        DBSync(0, host->handle(), 0);
+    }
+
+    // A mix of the test's own with these derived rows, written as another
+    // program would.
+    void writeMix(const QString& mode, const std::vector<Derived>& rows)
+    {
+        host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) "
+                                  "VALUES (:ID, 'MIX DE TESTE', :MODO)"),
+                   {{QStringLiteral("ID"), TestMix}, {QStringLiteral("MODO"), mode}});
+        double key = 900;
+        for (const Derived& row : rows)
+            host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO (ID_MIX_CORTE_DERIVADO, ID_MIX_CORTE, "
+                                      "SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR, "
+                                      "ID_MODELO_PALLET) VALUES (:K, :M, :P, :L, :PCT, :PAL, :MOD)"),
+                       {{QStringLiteral("K"), key++}, {QStringLiteral("M"), TestMix},
+                        {QStringLiteral("P"), row.product}, {QStringLiteral("L"), row.label},
+                        {QStringLiteral("PCT"), row.percentage}, {QStringLiteral("PAL"), row.palletise},
+                        {QStringLiteral("MOD"), row.model}});
+    }
+
+    // The list screen, non-modal, standing on mix `key`.
+    TF_MixCorte* openListOn(double key)
+    {
+        Ex_F_MixCorte(0, 0);
+        QApplication::setActiveWindow(F_MixCorte);
+        QCoreApplication::processEvents();
+        vdb::TQuery* mixes = F_MixCorte->MainTable;
+        for (mixes->First(); !mixes->Eof(); mixes->Next())
+            if (mixes->FieldByName(QStringLiteral("ID_MIX_CORTE"))->AsFloat() == key) return F_MixCorte;
+        ADD_FAILURE() << "mix " << key << " not listed";
+        return F_MixCorte;
+    }
+
+    // Opens the detail screen on mix `key` as "Altera" does and runs `step`
+    // while it is shown. A screen the step leaves open, or that its closing
+    // checks keep open, is then left without the closing checks and without
+    // saving.
+    void editMix(double key, const std::function<void(TF_MixCorteDetalhe&)>& step)
+    {
+        TF_MixCorte* list = openListOn(key);
+        runDetail(list, list->B_Altera, step);
+    }
+
+    // The same for a new mix, as "Novo" opens it.
+    void newMix(const std::function<void(TF_MixCorteDetalhe&)>& step)
+    {
+        TF_MixCorte* list = openListOn(1);
+        runDetail(list, list->B_Novo, step);
+    }
+
+    void runDetail(TF_MixCorte* list, TSpeedButton* command, const std::function<void(TF_MixCorteDetalhe&)>& step)
+    {
+        ModalDriver::Enqueue([step](QWidget* modal) {
+            auto* detail = qobject_cast<TF_MixCorteDetalhe*>(modal);
+            ASSERT_NE(detail, nullptr);
+            step(*detail);
+            QTimer::singleShot(0, detail, [detail] {
+                if (detail->IsModal()) leaveWithoutChecks(*detail);
+            });
+            if (detail->ModalResult() == mrNone) leaveWithoutChecks(*detail);
+        });
+        command->Click();
+        TF_MixCorteDetalhe* detail = list->F_MixCorteDetalhe;
+        detail->OnClose = [detail](QObject* sender, TCloseAction& action) { detail->FormClose(sender, action); };
+        EXPECT_EQ(ModalDriver::Pending(), 0);
+    }
+
+    static void leaveWithoutChecks(TF_MixCorteDetalhe& detail)
+    {
+        detail.OnClose = nullptr;
+        detail.SetModalResult(mrCancel);
+    }
+
+    static void renameMix(TF_MixCorteDetalhe& detail)
+    {
+        detail.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->SetValue(QStringLiteral("MIX RENOMEADO"));
+    }
+
+    static QString storedName(double key)
+    {
+        return selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1").arg(key))
+            .toString();
+    }
+
+    static std::vector<Row> derivedRows(double key)
+    {
+        return rowsOf(*openQuery({QStringLiteral(
+            "SELECT ID_MIX_CORTE_DERIVADO, SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR, "
+            "ID_MODELO_PALLET FROM VORTA_PCP.MIX_CORTE_DERIVADO WHERE ID_MIX_CORTE = %1 ORDER BY 1").arg(key)}));
+    }
+
+    static std::vector<Row> originRows(double key)
+    {
+        return rowsOf(*openQuery({QStringLiteral("SELECT ID_MIX_CORTE_ORIGEM, SEQUENCIAL_PRODUTO FROM "
+                                                 "VORTA_PCP.MIX_CORTE_ORIGEM WHERE ID_MIX_CORTE = %1 ORDER BY 1")
+                                      .arg(key)}));
+    }
+
+    static QStringList texts(const MessageResponder& responder)
+    {
+        QStringList shown;
+        for (const TMessageCall& call : responder.Calls()) shown << call.Text;
+        return shown;
+    }
+
+    // Moves the derived list to the row of `product`.
+    static void goToProduct(TF_MixCorteDetalhe& detail, double product)
+    {
+        vdb::TQuery* rows = detail.Q_Derivados;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (rows->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat() == product) return;
+        ADD_FAILURE() << "product " << product << " not listed";
+    }
+
+    // The derived grid's cell of the current row in `column`.
+    static QModelIndex currentCell(TF_MixCorteDetalhe& detail, TcxGridColumn* column)
+    {
+        return detail.view_Derivados->model()->index(detail.view_Derivados->CurrentRow(), column->Index());
+    }
+
+    // Shows the derived page as a click on its tab does.
+    static void showDerivedPage(TF_MixCorteDetalhe& detail)
+    {
+        detail.PageControl1->SetActivePage(detail.tsProdutosDerivados);
+        QCoreApplication::processEvents();
+    }
+
+    // Types a percentage into the current derived row and confirms it.
+    static void typePercentage(TF_MixCorteDetalhe& detail, const QString& text)
+    {
+        const QModelIndex cell = currentCell(detail, detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+        detail.view_Derivados->setCurrentIndex(cell);
+        detail.view_Derivados->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        // What the editor does when it is confirmed.
+        QAbstractItemDelegate* editing = detail.view_Derivados->itemDelegateForColumn(cell.column());
+        emit editing->commitData(editor);
+        emit editing->closeEditor(editor);
+    }
+
+    // Clicks the "Paletizar" box of the current derived row.
+    static void clickPalletise(TF_MixCorteDetalhe& detail)
+    {
+        const QModelIndex cell = currentCell(detail, detail.view_DerivadosPALETIZAR);
+        const QPoint centre = detail.view_Derivados->visualRect(cell).center();
+        QTest::mouseClick(detail.view_Derivados->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    // Chooses the entry of a lookup cell whose list text is `text`.
+    static void chooseInList(TF_MixCorteDetalhe& detail, TcxGridColumn* column, const QString& text)
+    {
+        const QModelIndex cell = currentCell(detail, column);
+        detail.view_Derivados->setCurrentIndex(cell);
+        detail.view_Derivados->edit(cell);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        const int entry = combo->findText(text);
+        ASSERT_GE(entry, 0) << text.toStdString();
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+    }
+
+    static QStringList labelOptionsOffered(TF_MixCorteDetalhe& detail)
+    {
+        QStringList offered;
+        vdb::TQuery* options = detail.Q_EtiquetaProduto;
+        for (options->First(); options->Active() && !options->Eof(); options->Next())
+            offered << options->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+        return offered;
+    }
+};
+
+// --- the percentages on saving ------------------------------------------------------------------
+
+struct SumCase {
+    const char* name;
+    const char* mode;
+    std::vector<Variant> percentages;
+    bool saved;
+};
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
+class PercentagesOnSaving : public MixCorteDetalheTest, public ::testing::WithParamInterface<SumCase> {};
+
+TEST_P(PercentagesOnSaving, AVirtualMixSavesOnlyWhenTheShownPercentagesMakeExactly100)
+{
+    const SumCase& c = GetParam();
+    std::vector<Derived> rows;
+    for (std::size_t i = 0; i < c.percentages.size(); ++i) rows.push_back({7.0 + double(i), c.percentages[i]});
+    writeMix(QString::fromLatin1(c.mode), rows);
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        renameMix(detail);
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(storedName(TestMix), c.saved ? QStringLiteral("MIX RENOMEADO") : QStringLiteral("MIX DE TESTE"));
+    EXPECT_EQ(texts(responder), c.saved ? QStringList() : QStringList{SumWarning});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentagesOnSaving,
+    ::testing::Values(SumCase{"halves", "V", {50.0, 50.0}, true},
+                      SumCase{"thirds_with_the_rest_on_the_last", "T", {33.33, 33.33, 33.34}, true},
+                      SumCase{"sevenths", "V", {14.29, 14.29, 14.29, 14.29, 14.29, 14.29, 14.26}, true},
+                      SumCase{"thirds_with_a_third_decimal", "V", {33.333, 33.333, 33.333}, false},
+                      SumCase{"whole_and_a_row_without_percentage", "T", {100.0, Variant()}, true},
+                      SumCase{"short_by_a_hundredth", "T", {50.0, 49.99}, false},
+                      SumCase{"scale_takes_any_percentages", "B", {10.0, 20.0, Variant()}, true},
+                      SumCase{"scale_takes_no_rows", "B", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the order of the checks of saving ---------------------------------------------------------------
+
+struct SaveCheckCase {
+    const char* name;
+    const char* mode;
+    std::vector<Derived> rows;
+    double current;            // product the derived list stands on
+    QStringList warnings;      // empty: saved
+};
+
+void PrintTo(const SaveCheckCase& c, std::ostream* os) { *os << c.name; }
+
+class ChecksOfSaving : public MixCorteDetalheTest, public ::testing::WithParamInterface<SaveCheckCase> {};
+
+TEST_P(ChecksOfSaving, StopAtTheFirstRuleBrokenWithNothingSaved)
+{
+    const SaveCheckCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), c.rows);
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        renameMix(detail);
+        goToProduct(detail, c.current);
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(texts(responder), c.warnings);
+    EXPECT_EQ(storedName(TestMix), c.warnings.isEmpty() ? QStringLiteral("MIX RENOMEADO") : QStringLiteral("MIX DE TESTE"));
+    EXPECT_EQ(derivedRows(TestMix), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksOfSaving,
+    ::testing::Values(
+        SaveCheckCase{"wrong_sum_before_a_missing_pallet_model", "V", {{7, 40.0, 0, 1}, {8, 50.0}}, 7, {SumWarning}},
+        SaveCheckCase{"palletised_current_row_without_model", "V", {{7, 40.0, 0, 1}, {8, 60.0}}, 7, {PalletWarning}},
+        SaveCheckCase{"only_the_current_row_needs_its_model", "V", {{7, 40.0, 0, 1}, {8, 60.0, 0, 1, 1.0}}, 8, {}},
+        SaveCheckCase{"scale_needs_no_pallet_model", "B", {{7, 40.0, 0, 1}}, 7, {}},
+        SaveCheckCase{"do_not_print_on_an_unpalletised_row", "T", {{7, 100.0, 2, 0}}, 7, {DoNotPrintWarning}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- label options -------------------------------------------------------------------------------------
+
+TEST_F(MixCorteDetalheTest, TwoReusedLabelsRefuseEveryPostAndTheClosingUntilOneIsChanged)
+{
+    writeMix(QStringLiteral("V"), {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        typePercentage(detail, QStringLiteral("60"));
+        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsEdit);   // the refused row stays in editing
+        detail.Q_Derivados->Cancel();
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+    });
+
+    // The second warning is the closing's, which kept the screen open.
+    EXPECT_EQ(texts(responder), (QStringList{ReuseWarning, ReuseWarning}));
+    EXPECT_EQ(derivedRows(TestMix), before);
+}
+
+TEST_F(MixCorteDetalheTest, NaoImprimirIsOfferedOnlyOutsideTheScaleMode)
+{
+    writeMix(QStringLiteral("V"), {{7, 100.0}});
+    QStringList virtualOffer, scaleOffer;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        virtualOffer = labelOptionsOffered(detail);
+        detail.RGFormaPesagem->Button(0)->click();
+        scaleOffer = labelOptionsOffered(detail);
+        EXPECT_FALSE(detail.view_DerivadosPERCENTUAL_PESO_ENTRADA->Visible());
+        EXPECT_FALSE(detail.view_DerivadosPALETIZAR->Visible());
+        EXPECT_FALSE(detail.view_DerivadosDESCRICAO_MODELO_PALLET->Visible());
+    });
+
+    EXPECT_EQ(virtualOffer, (QStringList{QStringLiteral("Reutilizar"), QStringLiteral("Imprimir"), QStringLiteral("Não Imprimir")}));
+    EXPECT_EQ(scaleOffer, (QStringList{QStringLiteral("Reutilizar"), QStringLiteral("Imprimir")}));
+}
+
+TEST_F(MixCorteDetalheTest, TheScaleModeIsRefusedWhileARowCarriesNaoImprimir)
+{
+    writeMix(QStringLiteral("T"), {{7, 100.0, mixcorte::LabelDoNotPrint, 1, 1.0}});
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        detail.RGFormaPesagem->Button(0)->click();
+        EXPECT_EQ(detail.RGFormaPesagem->ItemIndex(), 2);
+        EXPECT_EQ(detail.MainTable->FieldByName(QStringLiteral("FORMA_PESAGEM"))->AsString(), QStringLiteral("T"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(texts(responder), QStringList{ScaleWarning});
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT FORMA_PESAGEM FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 50")).toString(),
+              QStringLiteral("T"));
+}
+
+TEST_F(MixCorteDetalheTest, ChoosingNaoImprimirOnAnUnpalletisedRowLeavesItAtReutilizar)
+{
+    writeMix(QStringLiteral("V"), {{7, 100.0}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        chooseInList(detail, detail.view_DerivadosREUTILIZA_ETIQUETA, QStringLiteral("Não Imprimir"));
+        EXPECT_EQ(detail.Q_Derivados->FieldByName(QStringLiteral("REUTILIZA_ETIQUETA"))->AsInteger(), mixcorte::LabelReuse);
+        EXPECT_EQ(derivedRows(TestMix), before);   // nothing written yet
+    });
+
+    EXPECT_EQ(texts(responder), QStringList{DoNotPrintWarning});
+}
+
+// --- palletising -------------------------------------------------------------------------------------------
+
+TEST_F(MixCorteDetalheTest, UntickingPaletizarClearsThePalletModelAndWritesTheRowAtOnce)
+{
+    writeMix(QStringLiteral("V"), {{7, 100.0, mixcorte::LabelPrint, 1, 2.0}});
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        clickPalletise(detail);
+        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsBrowse);
+    });
+
+    EXPECT_TRUE(texts(responder).isEmpty());
+    EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 100.0, 0.0, Variant()}}));
+}
+
+TEST_F(MixCorteDetalheTest, UntickingPaletizarOnANaoImprimirRowIsRefusedAndNothingIsWritten)
+{
+    writeMix(QStringLiteral("V"), {{7, 100.0, mixcorte::LabelDoNotPrint, 1, 2.0}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        clickPalletise(detail);
+        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsEdit);
+        EXPECT_TRUE(detail.Q_Derivados->FieldByName(QStringLiteral("ID_MODELO_PALLET"))->IsNull());
+    });
+
+    EXPECT_EQ(texts(responder), QStringList{DoNotPrintWarning});
+    EXPECT_EQ(derivedRows(TestMix), before);
+}
+
+TEST_F(MixCorteDetalheTest, ChoosingAPalletModelWritesItAtOnce)
+{
+    writeMix(QStringLiteral("T"), {{7, 100.0, mixcorte::LabelPrint, 1}});
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        chooseInList(detail, detail.view_DerivadosDESCRICAO_MODELO_PALLET, QStringLiteral("PALLET EXPORTAÇÃO"));
+        const auto* model = qobject_cast<const TcxCustomEditProperties*>(
+            detail.view_Derivados->itemDelegateForColumn(detail.view_DerivadosDESCRICAO_MODELO_PALLET->Index()));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->DisplayText(0), QStringLiteral("PALLET EXPORTAÇÃO"));
+    });
+
+    EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 100.0, 1.0, 3.0}}));
+}
+
+// --- removing products ----------------------------------------------------------------------------------------
+
+TEST_F(MixCorteDetalheTest, NoToTheRemoveQuestionDeletesNothingYetSavesTheMixAndReloadsTheList)
+{
+    writeMix(QStringLiteral("B"), {{7, 10.0}, {8, 20.0}, {9, 30.0}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder{mrNo};
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        renameMix(detail);
+        detail.Q_Derivados->Last();
+        QTest::mouseClick(detail.btnExcluirProdutoDerivado, Qt::LeftButton);
+        EXPECT_EQ(detail.Q_Derivados->RecNo(), 1);   // reloaded
+        EXPECT_EQ(detail.MainTable->State(), vdb::TDataSetState::dsEdit);
+    });
+
+    ASSERT_EQ(responder.Calls().size(), 1u);
+    EXPECT_EQ(responder.Calls()[0].Text, QStringLiteral("Deseja excluir o registro selecionado?"));
+    EXPECT_EQ(responder.Calls()[0].Type, mtConfirmation);
+    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX RENOMEADO"));
+}
+
+TEST_F(MixCorteDetalheTest, YesToTheRemoveQuestionDeletesTheCurrentRowOfTheListTheMenuWasOpenedIn)
+{
+    writeMix(QStringLiteral("B"), {{7, 10.0}, {8, 20.0}});
+    host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM (ID_MIX_CORTE_ORIGEM, ID_MIX_CORTE, "
+                              "SEQUENCIAL_PRODUTO) VALUES (900, 50, 1)"));
+    MessageResponder responder{mrYes};
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        detail.Q_Derivados->Last();
+        detail.grd_Derivados->setFocus();
+        detail.Exclui1->Click();
+        EXPECT_EQ(detail.Q_Derivados->RecordCount(), 1);
+    });
+
+    EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 10.0, 0.0, Variant()}}));
+    EXPECT_EQ(originRows(TestMix), (std::vector<Row>{{900.0, 1.0}}));
+}
+
+// --- the screen as shown ---------------------------------------------------------------------------------------
+
+QStringList visibleCaptions(const TcxGridTableView* view)
+{
+    QStringList captions;
+    for (int i = 0; i < view->ColumnCount(); ++i)
+        if (view->Columns(i)->Visible()) captions << view->Columns(i)->Caption();
+    return captions;
+}
+
+// The text a cell shows: its editor's text where the column has one.
+QString cellText(const TcxGridTableView* view, int row, const TcxGridColumn* column)
+{
+    if (const auto* editor = qobject_cast<const TcxCustomEditProperties*>(view->itemDelegateForColumn(column->Index())))
+        return editor->DisplayText(row);
+    return view->model()->index(row, column->Index()).data().toString();
+}
+
+// Saves a picture of the screen when MIXCORTE_SCREENSHOTS names a folder.
+void keepScreenshot(QWidget& screen, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOTS");
+    if (!folder.isEmpty()) screen.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+TEST_F(MixCorteDetalheTest, AVirtualMixShowsItsTwoListsWithTheirEditorsAndThePercentageSum)
+{
+    QStringList originCaptions, originRowsShown, derivedCaptions;
+    QString footer, acemModel, acemLabel, cupimPercentage;
+    bool cupimPalletised = true, acemPalletised = false;
+
+    editMix(2, [&](TF_MixCorteDetalhe& detail) {
+        EXPECT_EQ(detail.PageControl1->ActivePage(), detail.tsProdutosOrigem);
+        keepScreenshot(detail, QStringLiteral("detalhe_origem"));
+        originCaptions = visibleCaptions(detail.view_Origem);
+        for (int row = 0; row < detail.Q_Origem->RecordCount(); ++row)
+            originRowsShown << cellText(detail.view_Origem, row, detail.view_OrigemCODIGO_PRODUTO) + u' ' +
+                                   cellText(detail.view_Origem, row, detail.view_OrigemDESCRICAO_PRODUTO);
+
+        showDerivedPage(detail);
+        keepScreenshot(detail, QStringLiteral("detalhe_derivados"));
+        derivedCaptions = visibleCaptions(detail.view_Derivados);
+        footer = detail.view_Derivados->FooterText(detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+        const TcxGridTableView* view = detail.view_Derivados;
+        cupimPercentage = cellText(view, 0, detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+        acemModel = cellText(view, 1, detail.view_DerivadosDESCRICAO_MODELO_PALLET);
+        acemLabel = cellText(view, 1, detail.view_DerivadosREUTILIZA_ETIQUETA);
+        auto* palletise = qobject_cast<TcxCheckBoxProperties*>(
+            view->itemDelegateForColumn(detail.view_DerivadosPALETIZAR->Index()));
+        ASSERT_NE(palletise, nullptr);
+        cupimPalletised = palletise->Checked(0);
+        acemPalletised = palletise->Checked(1);
+    });
+
+    EXPECT_EQ(originCaptions, (QStringList{QStringLiteral("Código"), QStringLiteral("Produto")}));
+    EXPECT_EQ(originRowsShown, (QStringList{QStringLiteral("1002 DIANTEIRO BOI"), QStringLiteral("1006 QUARTO DIANTEIRO VACA")}));
+    EXPECT_EQ(derivedCaptions, (QStringList{QStringLiteral("Código"), QStringLiteral("Produto"), QStringLiteral("Percentual"),
+                                            QStringLiteral("Paletizar"), QStringLiteral("Modelo Pallet"),
+                                            QStringLiteral("Etiqueta Produto")}));
+    EXPECT_EQ(footer, QStringLiteral("100.00"));
+    EXPECT_EQ(cupimPercentage, QStringLiteral("4.25"));
+    EXPECT_EQ(acemModel, QStringLiteral("PALLET PBR 1,00 X 1,20"));
+    EXPECT_EQ(acemLabel, QStringLiteral("Não Imprimir"));
+    EXPECT_FALSE(cupimPalletised);
+    EXPECT_TRUE(acemPalletised);
+}
+
+// --- view-only ------------------------------------------------------------------------------------------------
+
+TEST_F(MixCorteDetalheTest, WithoutUpdatePermissionTheListsCannotChangeAndTheScreenAlwaysCloses)
+{
+    // A sum short of 100 and a palletised current row without model: both
+    // would keep an editable screen open.
+    writeMix(QStringLiteral("V"), {{7, 40.0, mixcorte::LabelPrint, 1}, {8, 50.0}});
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(0, 1, 0); END;"));
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+    bool percentageEditable = true, insertEnabled = true, closeRequested = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        percentageEditable = currentCell(detail, detail.view_DerivadosPERCENTUAL_PESO_ENTRADA).flags().testFlag(Qt::ItemIsEditable);
+        insertEnabled = detail.btnInserirProdutoDerivado->Enabled();
+        clickPalletise(detail);
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        closeRequested = detail.ModalResult() != mrNone;
+    });
+
+    EXPECT_FALSE(percentageEditable);
+    EXPECT_FALSE(insertEnabled);
+    EXPECT_TRUE(closeRequested);
+    EXPECT_TRUE(texts(responder).isEmpty());
+    EXPECT_EQ(derivedRows(TestMix), before);
+}
+
+// --- adding products -----------------------------------------------------------------------------------------
+
+// Queues the product search's step: notes the products it offers, chooses
+// the one with `code` and confirms it.
+void chooseInSearch(std::vector<QString>& offered, const QString& code)
+{
+    ModalDriver::Enqueue([&offered, code](QWidget* modal) {
+        auto* search = qobject_cast<TF_PesquisaGlobal5*>(modal);
+        ASSERT_NE(search, nullptr);
+        vdb::TQuery* rows = search->Query;
+        for (rows->First(); !rows->Eof(); rows->Next()) offered.push_back(rows->Fields(1)->AsString());
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (rows->Fields(1)->AsString() == code) break;
+        search->B_OK->Click();
+    });
+}
+
+TEST_F(MixCorteDetalheTest, AnOriginProductChosenInTheSearchIsWrittenAtOnceInItsPlace)
+{
+    std::vector<QString> offered;
+    QString firstListed;
+
+    editMix(2, [&](TF_MixCorteDetalhe& detail) {
+        chooseInSearch(offered, QStringLiteral("1001"));
+        detail.btnInserirProdutoOrigemClick(&detail);
+        firstListed = detail.Q_Origem->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+        EXPECT_EQ(detail.Q_Origem->RecordCount(), 3);
+    });
+
+    // Only "CCO" cuts that are not origin products of the mix yet.
+    EXPECT_EQ(offered, (std::vector<QString>{QStringLiteral("1001"), QStringLiteral("1003"), QStringLiteral("1004"),
+                                             QStringLiteral("1005")}));
+    EXPECT_EQ(firstListed, QStringLiteral("1001"));
+    const auto rows = originRows(2);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.back()[1], Variant(1.0));
+    EXPECT_GT(rows.back()[0].toFloat(), 4.0);   // a key drawn from the sequence
+}
+
+TEST_F(MixCorteDetalheTest, AddingToANewMixWithoutDescriptionShowsBothMessagesAndAddsNothing)
+{
+    const int mixes = selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt();
+    const int derived = selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO")).toInt();
+    MessageResponder responder;
+    std::vector<QString> offered;
+
+    newMix([&](TF_MixCorteDetalhe& detail) {
+        chooseInSearch(offered, QStringLiteral("2001"));
+        detail.btnInserirProdutoDerivadoClick(&detail);
+        EXPECT_TRUE(detail.Q_Derivados->IsEmpty());
+    });
+
+    ASSERT_GE(responder.Calls().size(), 2u);
+    EXPECT_EQ(responder.Calls()[0].Text,
+              QStringLiteral("ATENÇÃO! É necessário informar a Descrição do Mix de Corte. Por favor verifique."));
+    EXPECT_EQ(responder.Calls()[1].Text, QStringLiteral("Falha ao Incluir o Novo Produto."));
+    EXPECT_EQ(responder.Calls()[1].Type, mtError);
+    // A new mix has no derived product yet: every product is offered.
+    EXPECT_EQ(int(offered.size()), selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_VEN.PRODUTO")).toInt());
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(), mixes);
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO")).toInt(), derived);
+}
+
+} // namespace
