@@ -57,9 +57,12 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        host->writeParameter(QStringLiteral("LANGUAGE"), 1, 1);
+        host->writeParameter(QStringLiteral("LANGUAGE"), language(), 1);
         DBSync(0, host->handle(), 0);
     }
+
+    // The user-interface language the host hands over: 1 Portuguese.
+    virtual int language() const { return 1; }
 
     // A mix of the test's own with these derived rows, written as another
     // program would.
@@ -588,6 +591,7 @@ void chooseInSearch(std::vector<QString>& offered, const QString& code)
     ModalDriver::Enqueue([&offered, code](QWidget* modal) {
         auto* search = qobject_cast<TF_PesquisaGlobal5*>(modal);
         ASSERT_NE(search, nullptr);
+        keepScreenshot(*search, QStringLiteral("pesquisa_produto"));
         vdb::TQuery* rows = search->Query;
         for (rows->First(); !rows->Eof(); rows->Next()) offered.push_back(rows->Fields(1)->AsString());
         for (rows->First(); !rows->Eof(); rows->Next())
@@ -641,5 +645,124 @@ TEST_F(MixCorteDetalheTest, AddingToANewMixWithoutDescriptionShowsBothMessagesAn
     EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(), mixes);
     EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO")).toInt(), derived);
 }
+
+// --- a new mix from start to end ------------------------------------------------------------------------
+
+struct LanguageCase {
+    const char* name;
+    int language;
+    const char* newCaption;   // the base's "&Novo" in that language
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class NewMixInEveryLanguage : public MixCorteDetalheTest, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    int language() const override { return GetParam().language; }
+
+    // Adds the product with `code` through the page's "Incluir Produto";
+    // the screen is active again once the search has closed.
+    static void addProduct(TF_MixCorteDetalhe& detail, TSpeedButton* insertButton, const QString& code)
+    {
+        std::vector<QString> offered;
+        chooseInSearch(offered, code);
+        QTest::mouseClick(insertButton, Qt::LeftButton);
+        QApplication::setActiveWindow(&detail);
+        QCoreApplication::processEvents();
+    }
+};
+
+// What a reopened mix shows of itself.
+struct MixShown {
+    QString caption, newButton, originPage, derivedPage, description;
+    int mode = -1;
+    QStringList origin;
+    QStringList derived;   // code, percentage, palletised, model and label, one line a row
+    QString footer;
+};
+
+MixShown readMix(TF_MixCorteDetalhe& detail)
+{
+    MixShown shown;
+    shown.caption = detail.Caption();
+    shown.newButton = detail.B_Novo->Caption();
+    shown.originPage = detail.tsProdutosOrigem->Caption();
+    shown.derivedPage = detail.tsProdutosDerivados->Caption();
+    shown.description = detail.edtDescricao->Text();
+    shown.mode = detail.RGFormaPesagem->ItemIndex();
+    for (int row = 0; row < detail.Q_Origem->RecordCount(); ++row)
+        shown.origin << cellText(detail.view_Origem, row, detail.view_OrigemCODIGO_PRODUTO);
+    const TcxGridTableView* view = detail.view_Derivados;
+    const auto* palletise =
+        qobject_cast<const TcxCheckBoxProperties*>(view->itemDelegateForColumn(detail.view_DerivadosPALETIZAR->Index()));
+    for (int row = 0; row < detail.Q_Derivados->RecordCount(); ++row)
+        shown.derived << QStringList{cellText(view, row, detail.view_DerivadosCODIGO_PRODUTO),
+                                     cellText(view, row, detail.view_DerivadosPERCENTUAL_PESO_ENTRADA),
+                                     palletise && palletise->Checked(row) ? QStringLiteral("x") : QStringLiteral("-"),
+                                     cellText(view, row, detail.view_DerivadosDESCRICAO_MODELO_PALLET),
+                                     cellText(view, row, detail.view_DerivadosREUTILIZA_ETIQUETA)}
+                             .join(u'|');
+    shown.footer = detail.view_Derivados->FooterText(detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+    return shown;
+}
+
+TEST_P(NewMixInEveryLanguage, IsCreatedWithItsProductsSavedAndFoundAsSavedWhenReopened)
+{
+    MessageResponder responder;
+    bool closedBySaving = false;
+
+    newMix([&](TF_MixCorteDetalhe& detail) {
+        detail.edtDescricao->setFocus();
+        QTest::keyClicks(detail.edtDescricao, QStringLiteral("desossa vaca"));
+        QRadioButton* virtualAtExit = detail.RGFormaPesagem->Button(1);
+        QTest::mouseClick(virtualAtExit, Qt::LeftButton, {}, QPoint(8, virtualAtExit->height() / 2));   // on its circle
+        addProduct(detail, detail.btnInserirProdutoOrigem, QStringLiteral("1006"));
+        addProduct(detail, detail.btnInserirProdutoOrigem, QStringLiteral("1005"));
+        showDerivedPage(detail);
+        for (const char* code : {"2014", "2012", "2013"})
+            addProduct(detail, detail.btnInserirProdutoDerivado, QString::fromLatin1(code));
+        for (const auto& [product, percentage] : {std::pair{18.0, "50"}, {19.0, "30.5"}, {20.0, "19.5"}}) {
+            goToProduct(detail, product);
+            typePercentage(detail, QString::fromLatin1(percentage));
+        }
+        goToProduct(detail, 19);
+        clickPalletise(detail);
+        chooseInList(detail, detail.view_DerivadosDESCRICAO_MODELO_PALLET, QStringLiteral("PALLET EXPORTAÇÃO"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        closedBySaving = detail.ModalResult() != mrNone;
+    });
+
+    EXPECT_TRUE(texts(responder).isEmpty()) << texts(responder).join(u'\n').toStdString();
+    EXPECT_TRUE(closedBySaving);
+    const Variant key = selectValue(QStringLiteral("SELECT ID_MIX_CORTE FROM VORTA_PCP.MIX_CORTE WHERE DESCRICAO = 'DESOSSA VACA'"));
+    ASSERT_FALSE(key.isNull());
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT FORMA_PESAGEM FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1")
+                              .arg(key.toFloat())).toString(),
+              QStringLiteral("V"));
+
+    MixShown shown;
+    editMix(key.toFloat(), [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        shown = readMix(detail);
+    });
+
+    // The screen's own texts are Portuguese in every language; the base's are translated.
+    EXPECT_EQ(shown.caption, QStringLiteral("Mix de Cortes Detalhes"));
+    EXPECT_EQ(shown.originPage, QStringLiteral("Produtos Origem"));
+    EXPECT_EQ(shown.derivedPage, QStringLiteral("Produtos Derivados"));
+    EXPECT_EQ(shown.newButton, QString::fromUtf8(GetParam().newCaption));
+    EXPECT_EQ(shown.description, QStringLiteral("DESOSSA VACA"));
+    EXPECT_EQ(shown.mode, 1);
+    EXPECT_EQ(shown.origin, (QStringList{QStringLiteral("1005"), QStringLiteral("1006")}));
+    EXPECT_EQ(shown.derived, (QStringList{QStringLiteral("2012|50.00|-||Imprimir"),
+                                          QStringLiteral("2013|30.50|x|PALLET EXPORTAÇÃO|Imprimir"),
+                                          QStringLiteral("2014|19.50|-||Imprimir")}));
+    EXPECT_EQ(shown.footer, QStringLiteral("100.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewMixInEveryLanguage,
+                         ::testing::Values(LanguageCase{"Portuguese", 1, "&Novo"}, LanguageCase{"Spanish", 2, "&Nuevo"},
+                                           LanguageCase{"English", 3, "&New"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
