@@ -41,6 +41,19 @@ const QString ExcluirPergunta = QStringLiteral("Deseja excluir o registro seleci
 // The lists name the shared connection as their design did.
 const QString ListConnection = QStringLiteral("data_base");
 
+// A product list's view: rows are added and removed by the page's buttons,
+// never in the grid; columns fitted to the width, no grouping box.
+TcxGridDBTableView* productView(TcxGrid* grid, const QString& name, bool cellsEditable)
+{
+    auto* view = new TcxGridDBTableView(grid, name);
+    view->OptionsData.Editing = cellsEditable;
+    view->OptionsData.Inserting = false;
+    view->OptionsData.Deleting = false;
+    view->OptionsView.ColumnAutoWidth = true;
+    view->OptionsView.GroupByBox = false;
+    return view;
+}
+
 TcxGridDBColumn* shownColumn(TcxGridDBTableView* view, const QString& name, const QString& field,
                              const QString& caption, int width)
 {
@@ -204,12 +217,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
 
     // --- origin products page -----------------------------------------------------------
     grd_Origem = new TcxGrid(tsProdutosOrigem, QStringLiteral("grd_Origem"));
-    view_Origem = new TcxGridDBTableView(grd_Origem, QStringLiteral("view_Origem"));
-    view_Origem->OptionsData.Editing = false;
-    view_Origem->OptionsData.Inserting = false;
-    view_Origem->OptionsData.Deleting = false;
-    view_Origem->OptionsView.ColumnAutoWidth = true;
-    view_Origem->OptionsView.GroupByBox = false;
+    view_Origem = productView(grd_Origem, QStringLiteral("view_Origem"), false);
     view_OrigemID_MIX_CORTE_ORIGEM = hiddenColumn(view_Origem, QStringLiteral("view_OrigemID_MIX_CORTE_ORIGEM"),
                                                   QStringLiteral("ID_MIX_CORTE_ORIGEM"));
     view_OrigemID_MIX_CORTE = hiddenColumn(view_Origem, QStringLiteral("view_OrigemID_MIX_CORTE"),
@@ -229,12 +237,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
 
     // --- derived products page ------------------------------------------------------------
     grd_Derivados = new TcxGrid(tsProdutosDerivados, QStringLiteral("grd_Derivados"));
-    view_Derivados = new TcxGridDBTableView(grd_Derivados, QStringLiteral("view_Derivados"));
-    view_Derivados->OptionsData.Editing = true;
-    view_Derivados->OptionsData.Inserting = false;
-    view_Derivados->OptionsData.Deleting = false;
-    view_Derivados->OptionsView.ColumnAutoWidth = true;
-    view_Derivados->OptionsView.GroupByBox = false;
+    view_Derivados = productView(grd_Derivados, QStringLiteral("view_Derivados"), true);
     view_Derivados->OptionsView.Footer = true;
     view_DerivadosID_MIX_CORTE_DERIVADO = hiddenColumn(
         view_Derivados, QStringLiteral("view_DerivadosID_MIX_CORTE_DERIVADO"), QStringLiteral("ID_MIX_CORTE_DERIVADO"));
