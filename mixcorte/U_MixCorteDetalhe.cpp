@@ -293,6 +293,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     labelOption->KeyFieldNames = QStringLiteral("ID");
     labelOption->ListColumns = {{QString(), QStringLiteral("DESCRICAO")}};
     labelOption->ListOptionsShowHeader = false;
+    labelOption->ImmediatePost = true;
     labelOption->OnEditValueChanged = [this](QObject* sender) {
         view_DerivadosREUTILIZA_ETIQUETAPropertiesEditValueChanged(sender);
     };

@@ -444,6 +444,64 @@ TEST_F(MixCorteDetalheTest, ChoosingAPalletModelWritesItAtOnce)
     EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 100.0, 1.0, 3.0}}));
 }
 
+// Every cell edit of the derived list is posted and written at once, without
+// leaving the row.
+struct CellEditCase {
+    const char* name;
+    Derived row;
+    std::function<void(TF_MixCorteDetalhe&)> edit;
+    Row written;
+};
+
+void PrintTo(const CellEditCase& c, std::ostream* os) { *os << c.name; }
+
+class CellEdits : public MixCorteDetalheTest, public ::testing::WithParamInterface<CellEditCase> {
+public:
+    static void choose(TF_MixCorteDetalhe& detail, TcxGridDBColumn* TF_MixCorteDetalhe::*column, const char* text)
+    {
+        chooseInList(detail, detail.*column, QString::fromUtf8(text));
+    }
+    static void type(TF_MixCorteDetalhe& detail, const char* text) { typePercentage(detail, QString::fromLatin1(text)); }
+    static void palletise(TF_MixCorteDetalhe& detail) { clickPalletise(detail); }
+};
+
+TEST_P(CellEdits, AreWrittenAtOnceWithoutLeavingTheRow)
+{
+    const CellEditCase& c = GetParam();
+    writeMix(QStringLiteral("V"), {c.row});
+    MessageResponder responder;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        c.edit(detail);
+        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsBrowse);
+        EXPECT_EQ(derivedRows(TestMix), std::vector<Row>{c.written});   // before the screen closes
+    });
+
+    EXPECT_TRUE(texts(responder).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellEdits,
+    ::testing::Values(
+        CellEditCase{"percentage_typed", {7, 100.0},
+                     [](TF_MixCorteDetalhe& d) { CellEdits::type(d, "62.5"); },
+                     {900.0, 7.0, 0.0, 62.5, 0.0, Variant()}},
+        CellEditCase{"reuse_label_chosen", {7, 100.0},
+                     [](TF_MixCorteDetalhe& d) {
+                         CellEdits::choose(d, &TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETA, "Reutilizar");
+                     },
+                     {900.0, 7.0, 1.0, 100.0, 0.0, Variant()}},
+        CellEditCase{"do_not_print_chosen_on_a_palletised_row", {7, 100.0, mixcorte::LabelPrint, 1, 3.0},
+                     [](TF_MixCorteDetalhe& d) {
+                         CellEdits::choose(d, &TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETA, "Não Imprimir");
+                     },
+                     {900.0, 7.0, 2.0, 100.0, 1.0, 3.0}},
+        CellEditCase{"palletise_ticked", {7, 100.0},
+                     [](TF_MixCorteDetalhe& d) { CellEdits::palletise(d); },
+                     {900.0, 7.0, 0.0, 100.0, 1.0, Variant()}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- removing products ----------------------------------------------------------------------------------------
 
 TEST_F(MixCorteDetalheTest, NoToTheRemoveQuestionDeletesNothingYetSavesTheMixAndReloadsTheList)
