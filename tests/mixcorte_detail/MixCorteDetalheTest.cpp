@@ -680,6 +680,28 @@ TEST_F(MixCorteDetalheTest, AnOriginProductChosenInTheSearchIsWrittenAtOnceInIts
     EXPECT_GT(rows.back()[0].toFloat(), 4.0);   // a key drawn from the sequence
 }
 
+TEST_F(MixCorteDetalheTest, AProductWhoseRowIsRefusedIsNotAddedYetTheMixSavedBeforeStaysSaved)
+{
+    // Two rows reusing the label: every derived post is refused.
+    writeMix(QStringLiteral("V"), {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder;
+    std::vector<QString> offered;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        renameMix(detail);
+        chooseInSearch(offered, QStringLiteral("2012"));
+        QTest::mouseClick(detail.btnInserirProdutoDerivado, Qt::LeftButton);
+        EXPECT_EQ(detail.Q_Derivados->RecordCount(), 2);
+        EXPECT_EQ(detail.MainTable->State(), vdb::TDataSetState::dsEdit);
+    });
+
+    EXPECT_EQ(texts(responder), (QStringList{ReuseWarning, QStringLiteral("Falha ao Incluir o Novo Produto.")}));
+    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX RENOMEADO"));
+}
+
 TEST_F(MixCorteDetalheTest, AddingToANewMixWithoutDescriptionShowsBothMessagesAndAddsNothing)
 {
     const int mixes = selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt();
