@@ -702,6 +702,31 @@ TEST_F(MixCorteDetalheTest, AProductWhoseRowIsRefusedIsNotAddedYetTheMixSavedBef
     EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX RENOMEADO"));
 }
 
+TEST_F(MixCorteDetalheTest, TheInsertKeyInAListsGridAddsToThatList)
+{
+    writeMix(QStringLiteral("B"), {});
+    std::vector<QString> originOffered, derivedOffered;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        QApplication::setActiveWindow(&detail);
+        detail.view_Origem->setFocus();
+        chooseInSearch(originOffered, QStringLiteral("1003"));
+        QTest::keyClick(detail.view_Origem, Qt::Key_Insert);
+
+        showDerivedPage(detail);
+        QApplication::setActiveWindow(&detail);
+        detail.view_Derivados->setFocus();
+        chooseInSearch(derivedOffered, QStringLiteral("2001"));
+        QTest::keyClick(detail.view_Derivados, Qt::Key_Insert);
+    });
+
+    EXPECT_EQ(originOffered.size(), 6u);   // the "CCO" cuts only
+    EXPECT_EQ(originRows(TestMix).size(), 1u);
+    EXPECT_EQ(originRows(TestMix)[0][1], Variant(3.0));
+    ASSERT_EQ(derivedRows(TestMix).size(), 1u);
+    EXPECT_EQ(derivedRows(TestMix)[0][1], Variant(7.0));
+}
+
 TEST_F(MixCorteDetalheTest, AddingToANewMixWithoutDescriptionShowsBothMessagesAndAddsNothing)
 {
     const int mixes = selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt();
@@ -823,6 +848,7 @@ TEST_P(NewMixInEveryLanguage, IsCreatedWithItsProductsSavedAndFoundAsSavedWhenRe
     MixShown shown;
     editMix(key.toFloat(), [&](TF_MixCorteDetalhe& detail) {
         showDerivedPage(detail);
+        keepScreenshot(detail, QStringLiteral("detalhe_derivados_") + QString::fromLatin1(GetParam().name));
         shown = readMix(detail);
     });
 
