@@ -321,6 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCheckCase{"do_not_print_on_an_unpalletised_row", "T", {{7, 100.0, 2, 0}}, 7, {DoNotPrintWarning}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- the checks of closing ----------------------------------------------------------------------------
+
+class ChecksOfClosing : public MixCorteDetalheTest, public ::testing::WithParamInterface<SaveCheckCase> {};
+
+TEST_P(ChecksOfClosing, KeepTheScreenOpenAtTheFirstRuleBrokenBeforeTheQuestionOfSaving)
+{
+    const SaveCheckCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), c.rows);
+    MessageResponder responder{mrNo};
+    bool keptOpen = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        renameMix(detail);
+        goToProduct(detail, c.current);
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        // The closing checks run once this step is over; then the screen is
+        // either back in its modal loop or gone.
+        QTimer::singleShot(0, &detail, [&keptOpen, &detail] { keptOpen = detail.IsModal(); });
+    });
+
+    EXPECT_EQ(texts(responder), c.warnings);
+    EXPECT_EQ(keptOpen, !c.warnings.endsWith(QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksOfClosing,
+    ::testing::Values(
+        SaveCheckCase{"two_reused_labels_before_a_wrong_sum", "V", {{7, 40.0, 1}, {8, 50.0, 1}}, 7, {ReuseWarning}},
+        SaveCheckCase{"wrong_sum_before_a_missing_pallet_model", "T", {{7, 40.0, 0, 1}, {8, 50.0}}, 7, {SumWarning}},
+        SaveCheckCase{"palletised_current_row_without_model", "V", {{7, 40.0, 0, 1}, {8, 60.0}}, 7, {PalletWarning}},
+        SaveCheckCase{"rules_kept_then_the_question_answered_no", "V", {{7, 40.0, 0, 1}, {8, 60.0, 0, 1, 1.0}}, 8,
+                      {QStringLiteral("Dados alterados. Deseja gravar o registro?")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- label options -------------------------------------------------------------------------------------
 
 TEST_F(MixCorteDetalheTest, TwoReusedLabelsRefuseEveryPostAndTheClosingUntilOneIsChanged)
