@@ -122,13 +122,15 @@ QString TcxCurrencyEditProperties::DisplayValue(const Variant& value) const
     return format.formatFloat(DisplayFormat, value.toFloat());
 }
 
+double TcxCurrencyEditProperties::upperLimit() const
+{
+    return MaxValue > MinValue ? MaxValue : std::numeric_limits<double>::infinity();
+}
+
 QWidget* TcxCurrencyEditProperties::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* edit = new QLineEdit(parent);
-    const bool limited = MinValue < MaxValue;
-    const double infinity = std::numeric_limits<double>::infinity();
-    auto* validator = new QDoubleValidator(limited ? MinValue : -infinity, limited ? MaxValue : infinity,
-                                           DecimalPlaces, edit);
+    auto* validator = new QDoubleValidator(MinValue, upperLimit(), DecimalPlaces, edit);
     validator->setNotation(QDoubleValidator::StandardNotation);
     QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -152,8 +154,7 @@ Variant TcxCurrencyEditProperties::EditorValue(QWidget* editor) const
     bool ok = false;
     double value = QLocale::c().toDouble(text, &ok);
     if (!ok) return {};
-    if (MinValue < MaxValue) value = std::clamp(value, MinValue, MaxValue);
-    return value;
+    return std::clamp(value, MinValue, upperLimit());
 }
 
 // --- TcxCheckBoxProperties -------------------------------------------------------

@@ -70,7 +70,8 @@ private:
 };
 
 // A number edit for amounts: shown with DisplayFormat, typed as a plain
-// number no lower than MinValue (when MinValue < MaxValue), empty for null.
+// number no lower than MinValue and, when MaxValue is above MinValue, no
+// higher than MaxValue; empty for null.
 class TcxCurrencyEditProperties : public TcxCustomEditProperties {
     Q_OBJECT
 public:
@@ -78,7 +79,7 @@ public:
 
     QString DisplayFormat = QStringLiteral(",0.00;-,0.00");
     double MinValue = 0;
-    double MaxValue = 0;   // MinValue == MaxValue: no limits
+    double MaxValue = 0;   // not above MinValue: no upper limit
     int DecimalPlaces = 2;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -87,6 +88,9 @@ public:
 protected:
     QString DisplayValue(const vdb::Variant& value) const override;
     vdb::Variant EditorValue(QWidget* editor) const override;
+
+private:
+    double upperLimit() const;
 };
 
 // A check box: ticked when the field's text equals ValueChecked, a click or

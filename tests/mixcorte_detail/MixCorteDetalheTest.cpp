@@ -522,6 +522,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellEditCase{"percentage_typed", {7, 100.0},
                      [](TF_MixCorteDetalhe& d) { CellEdits::type(d, "62.5"); },
                      {900.0, 7.0, 0.0, 62.5, 0.0, Variant()}},
+        // The percentage has the minimum 0: a minus sign is not taken.
+        CellEditCase{"negative_percentage_typed", {7, 100.0},
+                     [](TF_MixCorteDetalhe& d) { CellEdits::type(d, "-12.5"); },
+                     {900.0, 7.0, 0.0, 12.5, 0.0, Variant()}},
         CellEditCase{"reuse_label_chosen", {7, 100.0},
                      [](TF_MixCorteDetalhe& d) {
                          CellEdits::choose(d, &TF_MixCorteDetalhe::view_DerivadosREUTILIZA_ETIQUETA, "Reutilizar");
