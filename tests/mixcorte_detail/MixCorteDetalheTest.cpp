@@ -565,6 +565,26 @@ TEST_F(MixCorteDetalheTest, NoToTheRemoveQuestionDeletesNothingYetSavesTheMixAnd
     EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX RENOMEADO"));
 }
 
+TEST_F(MixCorteDetalheTest, ARemovalWhoseMixSaveIsRefusedAsksNothingDeletesNothingAndReloadsTheList)
+{
+    writeMix(QStringLiteral("B"), {{7, 10.0}, {8, 20.0}});
+    const auto before = derivedRows(TestMix);
+    MessageResponder responder{mrYes};
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        detail.MainTable->FieldByName(QStringLiteral("DESCRICAO"))->SetValue(Variant());
+        detail.Q_Derivados->Last();
+        QTest::mouseClick(detail.btnExcluirProdutoDerivado, Qt::LeftButton);
+        EXPECT_EQ(detail.Q_Derivados->RecNo(), 1);   // reloaded
+    });
+
+    EXPECT_EQ(texts(responder),
+              QStringList{QStringLiteral("ATENÇÃO! É necessário informar a Descrição do Mix de Corte. Por favor verifique.")});
+    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE"));
+}
+
 TEST_F(MixCorteDetalheTest, YesToTheRemoveQuestionDeletesTheCurrentRowOfTheListTheMenuWasOpenedIn)
 {
     writeMix(QStringLiteral("B"), {{7, 10.0}, {8, 20.0}});
