@@ -321,6 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCheckCase{"do_not_print_on_an_unpalletised_row", "T", {{7, 100.0, 2, 0}}, 7, {DoNotPrintWarning}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- the percentage column as a mix opens -----------------------------------------------------------
+
+struct OpeningCase {
+    const char* name;
+    const char* mode;
+    std::vector<Derived> rows;
+    bool percentageShown;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class PercentageColumnOnOpening : public MixCorteDetalheTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(PercentageColumnOnOpening, FollowsTheMixModeWhenTheDerivedListStandsOnARow)
+{
+    const OpeningCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), c.rows);
+    bool shown = !c.percentageShown;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        shown = detail.view_DerivadosPERCENTUAL_PESO_ENTRADA->Visible();
+    });
+
+    EXPECT_EQ(shown, c.percentageShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentageColumnOnOpening,
+    ::testing::Values(OpeningCase{"scale", "B", {{7, 10.0}}, false},
+                      OpeningCase{"virtual_at_exit", "V", {{7, 100.0}}, true},
+                      OpeningCase{"totally_virtual", "T", {{7, 100.0}}, true},
+                      // No row to stand on: the column stays as it was (shown at first).
+                      OpeningCase{"scale_without_rows", "B", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the checks of closing ----------------------------------------------------------------------------
 
 class ChecksOfClosing : public MixCorteDetalheTest, public ::testing::WithParamInterface<SaveCheckCase> {};
