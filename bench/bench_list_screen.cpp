@@ -5,6 +5,7 @@
 // screen time / raw time at the end.
 
 #include "MixCorte.h"
+#include "RawConnection.h"
 #include "ScratchDatabase.h"
 #include "mixcorte/MixCorteModel.h"
 #include "mixcorte/U_MixCorte.h"
@@ -59,24 +60,21 @@ public:
         if (vdb_exec(handle_, role.constData()) != 0 || vdb_exec(handle_, "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(1); END;") != 0)
             throw std::runtime_error(vdb_last_error());
 
-        if (sqlite3_open_v2(scratch_.path().toUtf8().constData(), &raw_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the raw connection");
-        vdb::sqlite::registerFunctions(raw_, std::make_shared<vdb::sqlite::SessionState>());
+        raw_ = benchsupport::openRaw(scratch_.path());
     }
 
     ~ListDatabase()
     {
-        sqlite3_close_v2(raw_);
         vdb_close(handle_);
     }
 
     vdb_handle handle() const { return handle_; }
-    sqlite3* raw() const { return raw_; }
+    sqlite3* raw() const { return raw_->handle(); }
 
 private:
     mixcorte::server::ScratchDatabase scratch_;
     vdb_handle handle_ = nullptr;
-    sqlite3* raw_ = nullptr;
+    std::shared_ptr<vdb::sqlite::Database> raw_;
 };
 
 void showListScreen(benchmark::State& state)

@@ -4,10 +4,13 @@
 //
 // Dialog side: F_PesquisaGlobal5.Open with the derived-product search, a word
 // typed into the search box, Enter, the one-hit rule closing the dialog with
-// the product. Raw side: the statement the dialog opens first and the
-// statement of the search, each prepared, stepped to the end (every value
-// read) and finalised through the SQLite C API.
+// the product. Raw side, on a connection opened as the engine opens its own:
+// the statement the dialog opens first, stepped for the rows a dataset reads
+// at its opening (a grid asks for more only as it scrolls), and the statement
+// of the search, stepped to the end (the one-hit rule counts its rows); each
+// prepared, every value read, finalised, through the SQLite C API.
 
+#include "RawConnection.h"
 #include "ScratchDatabase.h"
 
 #include "Driver.h"
@@ -25,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,18 +63,14 @@ public:
         analyze.SetSQL(QStringLiteral("ANALYZE"));
         analyze.ExecSQL();
 
-        if (sqlite3_open_v2(scratch_.path().toUtf8().constData(), &raw_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the raw connection");
-        vdb::sqlite::registerFunctions(raw_, std::make_shared<vdb::sqlite::SessionState>());
+        raw_ = benchsupport::openRaw(scratch_.path());
     }
-    ~SearchDatabase() { sqlite3_close_v2(raw_); }
-
-    sqlite3* raw() const { return raw_; }
+    sqlite3* raw() const { return raw_->handle(); }
     QString translate(const QString& sql) { return scratch_.database().connection()->translate(sql); }
 
 private:
     mixcorte::server::ScratchDatabase scratch_;
-    sqlite3* raw_ = nullptr;
+    std::shared_ptr<vdb::sqlite::Database> raw_;
 };
 
 SearchDatabase& searchDatabase()
@@ -104,13 +104,13 @@ void searchThroughDialog(benchmark::State& state)
     }
 }
 
-std::int64_t stepAll(sqlite3* db, const QByteArray& sql)
+std::int64_t stepRows(sqlite3* db, const QByteArray& sql, std::int64_t limit)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
     std::int64_t rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (rows < limit && sqlite3_step(stmt) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
             if (sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
                 QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
@@ -139,8 +139,8 @@ void searchRaw(benchmark::State& state)
     const QByteArray first = db.translate(opened.join(u'\n')).toUtf8();
     const QByteArray second = db.translate(searched.join(u'\n')).toUtf8();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(stepAll(db.raw(), first));
-        if (stepAll(db.raw(), second) != 1) {
+        benchmark::DoNotOptimize(stepRows(db.raw(), first, vdb::TDataSet::FetchBatch));
+        if (stepRows(db.raw(), second, std::numeric_limits<std::int64_t>::max()) != 1) {
             state.SkipWithError("the raw search did not find one row");
             return;
         }

@@ -17,6 +17,7 @@
 // The table of ratios at the end is what to quote.
 
 #include "Driver.h"
+#include "RawConnection.h"
 #include "TDatabase.h"
 #include "TQuery.h"
 #include "mixcorte/MixCorteModel.h"
@@ -40,6 +41,8 @@
 
 namespace {
 
+using benchsupport::openRaw;
+
 constexpr int kMixes = 100000;
 constexpr int kProducts = 100000;
 constexpr int kMixesWithLines = 4000;
@@ -51,7 +54,6 @@ constexpr int kPageRows = 20;
 constexpr int kSmallList = 1000;
 constexpr int kLargeList = 1000000;
 constexpr int kFreshRuns = 5;           // fresh processes per figure; the median is kept
-constexpr int kBusyTimeoutMs = 10000;   // the engine's own default
 
 const QString kAlias = QStringLiteral("BENCH");
 
@@ -137,14 +139,6 @@ private:
 const QString kMixInsert = QStringLiteral(
     "INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (:I, :D, :F)");
 const char* const kModes[] = {"B", "V", "T", "X"};
-
-// A raw connection opened the way the engine opens its own.
-std::shared_ptr<vdb::sqlite::Database> openRaw(const QString& path)
-{
-    std::shared_ptr<vdb::sqlite::Database> db = vdb::sqlite::Database::open(path, kBusyTimeoutMs);
-    vdb::sqlite::registerFunctions(db->handle(), std::make_shared<vdb::sqlite::SessionState>());
-    return db;
-}
 
 class BenchDatabase {
 public:
