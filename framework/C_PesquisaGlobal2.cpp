@@ -26,9 +26,6 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponentOwner* owner) : TF_PesquisaGlob
     Localizar1->SetCaption(QStringLiteral("&Localizar"));
     ::SetPopupMenu(Panel1, PopupMenu2);
 
-    Word_Search->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        Word_SearchKeyDown(sender, key, shift);
-    };
     DBGrid1->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
         DBGrid1KeyDown(sender, key, shift);
     };
@@ -47,11 +44,6 @@ vdb::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int D
 void TF_PesquisaGlobal2::B_PesquisaClick(QObject* /*Sender*/)
 {
     RunSearch();
-}
-
-void TF_PesquisaGlobal2::Word_SearchKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
-{
-    if (Key == Qt::Key_Return) B_Pesquisa->Click();
 }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)

@@ -18,7 +18,6 @@ public:
     vdb::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
     void B_PesquisaClick(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void FormShow(QObject* Sender);
 

@@ -26,8 +26,6 @@ public:
                       const QString& OrderField);
 
     void B_LocalizaClick(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void Word_SearchChange(QObject* Sender);
     void QueryAfterOpen(vdb::TDataSet* DataSet);
     void FormShow(QObject* Sender);
 

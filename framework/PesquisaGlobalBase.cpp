@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QTimer>
 
 namespace {
 
@@ -128,7 +129,7 @@ int CountRowsUpToTwo(vdb::TDataSet& dataSet)
     return count;
 }
 
-TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TForm(owner)
+TF_PesquisaJanela::TF_PesquisaJanela(TComponentOwner* owner) : TForm(owner)
 {
     SetCaption(QStringLiteral("Pesquisa "));
     SetBorderStyle(bsSingle);
@@ -140,15 +141,6 @@ TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TForm(owner)
     DataSource1 = new vdb::TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);
-
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetAlign(alClient);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(DataSource1);
-    QFont boldTitles = DBGrid1->horizontalHeader()->font();
-    boldTitles.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(boldTitles);
-    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
 
     Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->SetBevelOuter(bvNone);
@@ -173,18 +165,52 @@ TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TForm(owner)
     OK1->OnClick = [this](QObject* sender) { OK1Click(sender); };
     Cancela1 = SearchMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), Qt::Key_Escape);
     Cancela1->OnClick = [this](QObject* sender) { Cancela1Click(sender); };
-    ::SetPopupMenu(DBGrid1, PopupMenu1);
     SetPopupMenu(PopupMenu1);
 }
 
-void TF_PesquisaGrade::B_OKClick(QObject* /*Sender*/)
+void TF_PesquisaJanela::B_OKClick(QObject* /*Sender*/)
 {
     SetModalResult(mrOk);
 }
 
-void TF_PesquisaGrade::B_CancelaClick(QObject* /*Sender*/)
+void TF_PesquisaJanela::B_CancelaClick(QObject* /*Sender*/)
 {
     SetModalResult(mrCancel);
+}
+
+void TF_PesquisaJanela::OK1Click(QObject* /*Sender*/)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaJanela::Cancela1Click(QObject* /*Sender*/)
+{
+    B_Cancela->Click();
+}
+
+void TF_PesquisaJanela::Pesquisar1Click(QObject* /*Sender*/)
+{
+    SearchButton()->Click();
+}
+
+TDBGrid* SearchGrid(TF_PesquisaJanela* form)
+{
+    auto* grid = new TDBGrid(form, QStringLiteral("DBGrid1"));
+    grid->SetAlign(alClient);
+    grid->SetReadOnly(true);
+    grid->SetDataSource(form->DataSource1);
+    QFont boldTitles = grid->horizontalHeader()->font();
+    boldTitles.setBold(true);
+    grid->horizontalHeader()->setFont(boldTitles);
+    grid->OnDblClick = [ok = form->B_OK](QObject* /*Sender*/) { ok->Click(); };
+    ::SetPopupMenu(grid, form->PopupMenu1);
+    return grid;
+}
+
+TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TF_PesquisaJanela(owner)
+{
+    DBGrid1 = SearchGrid(this);
+    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
 }
 
 void TF_PesquisaGrade::DBGrid1DblClick(QObject* /*Sender*/)
@@ -192,23 +218,8 @@ void TF_PesquisaGrade::DBGrid1DblClick(QObject* /*Sender*/)
     B_OK->Click();
 }
 
-void TF_PesquisaGrade::OK1Click(QObject* /*Sender*/)
-{
-    B_OK->Click();
-}
-
-void TF_PesquisaGrade::Cancela1Click(QObject* /*Sender*/)
-{
-    B_Cancela->Click();
-}
-
-void TF_PesquisaGrade::Pesquisar1Click(QObject* /*Sender*/)
-{
-    SearchButton()->Click();
-}
-
-TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes)
-    : TF_PesquisaGrade(owner)
+TF_PesquisaPainel::TF_PesquisaPainel(TComponentOwner* owner, const QStringList& matchModes)
+    : TF_PesquisaJanela(owner)
 {
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
@@ -228,12 +239,98 @@ TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStri
     RadioMaiuscula->SetChecked(true);
     RadioMinuscula = radio(caseModes, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"), 19);
     RadioIdentico = radio(caseModes, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"), 38);
-
-    DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(column); };
+    Word_Search->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        Word_SearchKeyDown(sender, key, shift);
+    };
 
     PopupMenu2 = new TPopupMenu(this, QStringLiteral("PopupMenu2"));
     Localizar1 = SearchMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QString(), Qt::Key_Return);
     Localizar1->OnClick = [this](QObject* sender) { Localizar1Click(sender); };
+}
+
+void TF_PesquisaPainel::Localizar1Click(QObject* /*Sender*/)
+{
+    SearchButton()->Click();
+    SetActiveControl(GridControl());
+}
+
+void TF_PesquisaPainel::Word_SearchKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (Key == Qt::Key_Return) SearchButton()->Click();
+}
+
+void TF_PesquisaPainel::Word_SearchChange(QObject* /*Sender*/)
+{
+    SearchButton()->SetEnabled(!Word_Search->Text().isEmpty());
+}
+
+QString TF_PesquisaPainel::Predicado(const QString& operador, const QString& valor) const
+{
+    return PredicadoPesquisa(operador, valor);
+}
+
+TSpeedButton* TF_PesquisaPainel::AddLocalizaButton()
+{
+    auto* button = SearchDialogButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    button->SetHint(QStringLiteral("Localiza um registro"));
+    button->SetShowHint(true);
+    button->SetEnabled(false);
+
+    Pesquisar1->SetCaption(QStringLiteral("&Localizar"));
+    Localizar1->SetCaption(QStringLiteral("Localizar"));
+    ::SetPopupMenu(Word_Search, PopupMenu2);
+    Word_Search->OnChange = [this](QObject* sender) { Word_SearchChange(sender); };
+    return button;
+}
+
+void TF_PesquisaPainel::ShowSearchPanel(bool wordSearch)
+{
+    SearchButton()->SetVisible(wordSearch);
+    Panel1->setVisible(wordSearch);
+    Pesquisar1->SetEnabled(wordSearch);
+}
+
+void TF_PesquisaPainel::PutSearchCondition(QStringList& lines) const
+{
+    ReplaceCondition(lines, SearchConditionLine(ComboBox1->Text(), CheckedCaseMode(RadioMaiuscula, RadioMinuscula),
+                                                ComboBox2->Text(), Word_Search->Text()));
+}
+
+void TF_PesquisaPainel::ConfirmOneHit()
+{
+    // Several rows: the user picks one; the command that started the search
+    // ends here, so Enter in the search box leaves the focus there.
+    switch (CountRowsUpToTwo(*Query)) {
+    case 1: B_OK->Click(); break;
+    case 2: Abort();
+    default: break;
+    }
+}
+
+void TF_PesquisaPainel::FocusSearchBoxOrGrid()
+{
+    if (Tag == 1) {
+        SetActiveControl(Word_Search);
+        Word_Search->SelectAll();
+        // The edit box drops a selection made while its window is being
+        // shown; select again once the showing is done.
+        QTimer::singleShot(0, Word_Search, [this] { Word_Search->SelectAll(); });
+    } else {
+        SetActiveControl(GridControl());
+    }
+}
+
+TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes)
+    : TF_PesquisaPainel(owner, matchModes)
+{
+    DBGrid1 = SearchGrid(this);
+    DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
+    DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(column); };
+}
+
+void TF_PesquisaGlobalBase::DBGrid1DblClick(QObject* /*Sender*/)
+{
+    B_OK->Click();
 }
 
 void TF_PesquisaGlobalBase::DBGrid1TitleClick(TColumn* Column)
@@ -243,17 +340,6 @@ void TF_PesquisaGlobalBase::DBGrid1TitleClick(TColumn* Column)
     ReplaceOrder(lines, OrderByLine(Column->FieldName()));
     Query->SetSQL(lines);
     Query->Open();
-}
-
-void TF_PesquisaGlobalBase::Localizar1Click(QObject* /*Sender*/)
-{
-    SearchButton()->Click();
-    SetActiveControl(DBGrid1);
-}
-
-QString TF_PesquisaGlobalBase::Predicado(const QString& operador, const QString& valor) const
-{
-    return PredicadoPesquisa(operador, valor);
 }
 
 void TF_PesquisaGlobalBase::SetStatement(const QString& sql, const QString& orderField)
@@ -269,9 +355,7 @@ void TF_PesquisaGlobalBase::SetStatement(const QString& sql, const QString& orde
 void TF_PesquisaGlobalBase::PrepareSearchPanel(pgStyle Style, int DefaultField, int DefaultOperator, bool hideRowid)
 {
     const bool wordSearch = Style == pgWordSearch;
-    SearchButton()->SetVisible(wordSearch);
-    Panel1->setVisible(wordSearch);
-    Pesquisar1->SetEnabled(wordSearch);
+    ShowSearchPanel(wordSearch);
     if (!wordSearch) return;
 
     ComboBox1->ItemsSet(Query->FieldNames());
@@ -296,8 +380,7 @@ void TF_PesquisaGlobalBase::RunSearch()
 {
     const TScreenCursor hourglass;
     QStringList lines = Query->SQL();
-    ReplaceCondition(lines, SearchConditionLine(ComboBox1->Text(), CheckedCaseMode(RadioMaiuscula, RadioMinuscula),
-                                                ComboBox2->Text(), Word_Search->Text()));
+    PutSearchCondition(lines);
     Query->SetSQL(lines);
     Query->Open();
 }

@@ -68,18 +68,17 @@ TCaseMode CheckedCaseMode(const TRadioButton* maiusculas, const TRadioButton* mi
 // returns 0, 1 or 2. With two, the first row is current again.
 int CountRowsUpToTwo(vdb::TDataSet& dataSet);
 
-// A lookup dialog with a plain data grid over its query, a white tool bar
-// with "&OK" and "&Cancela", and the context menu of the grid and the form:
-// the search command (F3), OK (Enter) and Cancela (Esc). The caption is
-// "Pesquisa ".
-class TF_PesquisaGrade : public TForm {
+// The frame of every lookup dialog: its query, a white tool bar with "&OK"
+// and "&Cancela", and the form's context menu with the search command
+// (F3), OK (Enter) and Cancela (Esc). The caption is "Pesquisa ". The grid
+// that shows the rows is the derived dialog's.
+class TF_PesquisaJanela : public TForm {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGrade(TComponentOwner* owner);
+    explicit TF_PesquisaJanela(TComponentOwner* owner);
 
     vdb::TQuery* Query;
     vdb::TDataSource* DataSource1;
-    TDBGrid* DBGrid1;
     TPanel* Panel_ToolBar;
     TToolBar* ToolBar1;
     TSpeedButton* B_OK;
@@ -92,7 +91,6 @@ public:
 
     void B_OKClick(QObject* Sender);
     void B_CancelaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
     void OK1Click(QObject* Sender);
     void Cancela1Click(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
@@ -103,6 +101,26 @@ public:
 protected:
     // The button that runs the search.
     virtual TSpeedButton* SearchButton() const = 0;
+    // The control that shows the rows.
+    virtual QWidget* GridControl() const = 0;
+};
+
+// The read-only plain data grid of a lookup dialog over its query, with
+// bold titles and the form's context menu; a double click confirms.
+TDBGrid* SearchGrid(TF_PesquisaJanela* form);
+
+// A lookup dialog with a plain data grid over its query.
+class TF_PesquisaGrade : public TF_PesquisaJanela {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGrade(TComponentOwner* owner);
+
+    TDBGrid* DBGrid1;
+
+    void DBGrid1DblClick(QObject* Sender);
+
+protected:
+    QWidget* GridControl() const override { return DBGrid1; }
 };
 
 // A flat tool button with bold navy text, as the dialogs' buttons are.
@@ -111,12 +129,13 @@ TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QSt
 TMenuItem* SearchMenuItem(TPopupMenu* menu, const QString& name, const QString& caption,
                           QKeyCombination key = {});
 
-// The grid dialog with the search panel of the 5-series: the column list,
-// the match modes, the search box and the case modes.
-class TF_PesquisaGlobalBase : public TF_PesquisaGrade {
+// The search panel of the 5-series under the tool bar: the column list,
+// the match modes, the search box and the case modes, with the search box's
+// context menu (Enter).
+class TF_PesquisaPainel : public TF_PesquisaJanela {
     Q_OBJECT
 public:
-    TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
+    TF_PesquisaPainel(TComponentOwner* owner, const QStringList& matchModes);
 
     TPanel* Panel1;
     TComboBox* ComboBox1;
@@ -128,14 +147,49 @@ public:
     TPopupMenu* PopupMenu2;
     TMenuItem* Localizar1;
 
-    // Re-sorts ascending by the clicked column; the search condition stays.
-    void DBGrid1TitleClick(TColumn* Column);
     // Clicks the search button, then moves the focus to the grid.
     void Localizar1Click(QObject* Sender);
+    // Enter clicks the search button.
+    void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // The search button is enabled while the box holds text.
+    void Word_SearchChange(QObject* Sender);
 
     QString Predicado(const QString& operador, const QString& valor) const;
 
 protected:
+    // The tool bar's "&Localizar" (hint "Localiza um registro", disabled
+    // until the box holds text), the search command's captions of the
+    // dialogs that have it, and the box's own context menu.
+    TSpeedButton* AddLocalizaButton();
+    // Shows or hides the search button and the panel; enables the search
+    // command only with them.
+    void ShowSearchPanel(bool wordSearch);
+    // Puts the condition the panel describes in place of the statement's
+    // filter part.
+    void PutSearchCondition(QStringList& lines) const;
+    // After a search: with two or more rows the first is current and the
+    // command ends silently; exactly one row is confirmed at once.
+    void ConfirmOneHit();
+    // Word-search style: the search box takes the focus with its text
+    // selected (typing replaces the previous value); otherwise the grid.
+    void FocusSearchBoxOrGrid();
+};
+
+// The search panel dialog with a plain data grid (TF_PesquisaGlobal5,
+// TF_PesquisaGlobal2).
+class TF_PesquisaGlobalBase : public TF_PesquisaPainel {
+    Q_OBJECT
+public:
+    TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
+
+    TDBGrid* DBGrid1;
+
+    void DBGrid1DblClick(QObject* Sender);
+    // Re-sorts ascending by the clicked column; the search condition stays.
+    void DBGrid1TitleClick(TColumn* Column);
+
+protected:
+    QWidget* GridControl() const override { return DBGrid1; }
     // Closes the query and sets the wrapped statement: the caller's SELECT
     // as a subquery, the WHERE and ORDER BY markers, and the initial order
     // when one is named.
