@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -139,10 +140,34 @@ void TcxGridColumn::SetSortOrder(TcxDataSortOrder order)
 
 // --- TcxGridTableView ------------------------------------------------------
 
+namespace {
+
+// Cells are drawn in the colours their model gives; with a custom drawing
+// handler those hold the focused row's colours too, so the selection is not
+// painted over them.
+class TcxCellDelegate : public QStyledItemDelegate {
+public:
+    explicit TcxCellDelegate(TcxGridTableView* view) : QStyledItemDelegate(view), view_(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (view_->OnCustomDrawCell)
+            option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    TcxGridTableView* view_;
+};
+
+} // namespace
+
 TcxGridTableView::TcxGridTableView(QWidget* parent, const QString& name)
     : TDataSetView(parent, name), footer_(new TcxGridFooter(this))
 {
     footer_->hide();
+    setItemDelegate(new TcxCellDelegate(this));
     Connect(horizontalHeader(), &QHeaderView::sectionResized, [this] { footer_->update(); });
     Connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { footer_->update(); });
 }
@@ -186,6 +211,50 @@ void TcxGridTableView::TController::SetFocusedColumn(TcxGridColumn* column)
 {
     if (column && column->GridView() == view)
         view->SetCurrentColumn(column->Index());
+}
+
+bool TcxGridTableView::TController::GoToFirst()
+{
+    return view->focusRow(0);
+}
+
+bool TcxGridTableView::TController::GoToNext()
+{
+    const int next = view->CurrentRow() + 1;
+    TDataSet* ds = view->DataSet();
+    if (ds && next >= view->model()->rowCount() && ds->CanFetchMore())
+        ds->FetchMore();
+    return view->focusRow(next);
+}
+
+bool TcxGridTableView::focusRow(int row)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || row < 0 || row >= model()->rowCount())
+        return false;
+    const int recNo = RecNoOfRow(row);
+    if (recNo < 1)
+        return false;
+    ds->SetRecNo(recNo);
+    return true;
+}
+
+QString TcxGridTableView::DisplayText(int row, const TcxGridColumn* column) const
+{
+    const TField* field = column ? column->Field() : nullptr;
+    if (!field)
+        return {};
+    return row == CurrentRow() ? field->DisplayText() : field->DisplayTextAt(RecNoOfRow(row));
+}
+
+void TcxGridTableView::ApplyBestFit()
+{
+    for (TcxGridColumn* column : columns_) {
+        if (!column->Visible())
+            continue;
+        const int index = column->Index();
+        column->SetWidth(std::max(sizeHintForColumn(index), horizontalHeader()->sectionSizeHint(index)));
+    }
 }
 
 void TcxGridTableView::addColumn(TcxGridColumn* column)
@@ -305,7 +374,7 @@ QVariant TcxGridTableView::styleValue(const TcxStyle* style, int role) const
     }
 }
 
-QVariant TcxGridTableView::ViewCellStyle(int row, int, int role) const
+QVariant TcxGridTableView::sheetCellStyle(int row, int role) const
 {
     const TcxGridTableViewStyleSheet* sheet = Styles.StyleSheet;
     if (!sheet)
@@ -313,6 +382,31 @@ QVariant TcxGridTableView::ViewCellStyle(int row, int, int role) const
     const TcxStyle* rowStyle = sheet->Style(row % 2 == 0 ? QStringLiteral("ContentEven") : QStringLiteral("ContentOdd"));
     const QVariant value = styleValue(rowStyle, role);
     return value.isValid() ? value : styleValue(sheet->Style(QStringLiteral("Content")), role);
+}
+
+QVariant TcxGridTableView::ViewCellStyle(int row, int column, int role) const
+{
+    if (OnCustomDrawCell && (role == Qt::BackgroundRole || role == Qt::ForegroundRole))
+        return customDrawValue(row, column, role);
+    return sheetCellStyle(row, role);
+}
+
+QVariant TcxGridTableView::customDrawValue(int row, int column, int role) const
+{
+    TcxGridCustomDrawCell cell;
+    cell.Row = row;
+    cell.Column = Columns(column);
+    cell.Selected = row == CurrentRow();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const auto colour = [&](int styleRole, QPalette::ColorRole own) {
+        const QVariant styled = cell.Selected ? QVariant() : sheetCellStyle(row, styleRole);
+        return styled.isValid() ? styled.value<QColor>() : palette().color(group, own);
+    };
+    cell.TextColor = colour(Qt::ForegroundRole, cell.Selected ? QPalette::HighlightedText : QPalette::Text);
+    cell.Color = colour(Qt::BackgroundRole, cell.Selected ? QPalette::Highlight : QPalette::Base);
+    auto* self = const_cast<TcxGridTableView*>(this);
+    Guard(self, [&] { OnCustomDrawCell(self, cell); });
+    return role == Qt::ForegroundRole ? cell.TextColor : cell.Color;
 }
 
 QVariant TcxGridTableView::ViewHeaderStyle(int role) const

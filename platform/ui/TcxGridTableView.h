@@ -100,6 +100,17 @@ struct TcxGridTableViewStyles {
     const TcxGridTableViewStyleSheet* StyleSheet = nullptr;
 };
 
+// The look of one cell as the view is about to draw it, for a custom
+// drawing handler to change: the text and background colours start as the
+// view's own (the selection colours on the focused row).
+struct TcxGridCustomDrawCell {
+    int Row = -1;                     // the view row
+    TcxGridColumn* Column = nullptr;
+    bool Selected = false;            // the row is the focused one
+    QColor TextColor;
+    QColor Color;                     // the background
+};
+
 // A table view of the grid layer: the rows of the dataset behind its data
 // controller's data source, read where they stand, in columns the screen
 // creates. It shows the header, the rows and, with OptionsView.Footer, a
@@ -110,6 +121,7 @@ class TcxGridTableView : public TDataSetView {
     Q_OBJECT
 public:
     using TColumnHeaderClickEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
+    using TCustomDrawCellEvent = std::function<void(TcxGridTableView* Sender, TcxGridCustomDrawCell& ACell)>;
 
     explicit TcxGridTableView(QWidget* parent, const QString& name = {});
     ~TcxGridTableView() override;
@@ -138,6 +150,14 @@ public:
         TcxGridTableView* view;
         TcxGridColumn* FocusedColumn() const { return view->Columns(view->CurrentColumn()); }
         void SetFocusedColumn(TcxGridColumn* column);
+        // The focused row in display order (the current record's); -1
+        // when there is none.
+        int FocusedRowIndex() const { return view->CurrentRow(); }
+        // Focuses the first row the view shows; false when it shows none.
+        bool GoToFirst();
+        // Focuses the row after the focused one in display order, reading
+        // more rows when the view holds no more; false at the last row.
+        bool GoToNext();
     };
     TController& Controller() { return controller_; }
     const TController& Controller() const { return controller_; }
@@ -154,7 +174,18 @@ public:
     // `column`.
     QString FooterText(const TcxGridColumn* column) const;
 
+    // The text the cell of view row `row` in `column` shows (the record
+    // buffer on the focused row); empty when the column shows no field.
+    QString DisplayText(int row, const TcxGridColumn* column) const;
+
+    // Sets every visible column's width to what its title and the values
+    // held now need.
+    void ApplyBestFit();
+
     TColumnHeaderClickEvent OnColumnHeaderClick;
+    // Runs for each cell (text and background) before it is drawn; what
+    // the handler leaves in the cell is drawn, on the focused row too.
+    TCustomDrawCellEvent OnCustomDrawCell;
 
     // Called by columns.
     void ColumnChanged(TcxGridColumn* column);
@@ -196,11 +227,16 @@ protected:
 private:
     friend class TcxGridColumn;
     void addColumn(TcxGridColumn* column);
+    // Makes the record shown in view row `row` current; false when there
+    // is no such row.
+    bool focusRow(int row);
     void forgetColumn(TcxGridColumn* column);
     void sortRows();
     void fitColumns();
     void applyPalette();
     QVariant styleValue(const TcxStyle* style, int role) const;
+    QVariant sheetCellStyle(int row, int role) const;
+    QVariant customDrawValue(int row, int column, int role) const;
 
     std::vector<TcxGridColumn*> columns_;
     TDataController dataController_{this, {}};
