@@ -11,6 +11,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "mixcorte/U_MixCorte.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ char* qtArgv[] = {qtProgramName, nullptr};
 // The module-wide variables, in creation order.
 auto moduleObjects()
 {
-    return std::tie(F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_Erro, DataModule_Library);
+    return std::tie(F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, F_Erro,
+                    DataModule_Library);
 }
 
 // Creates each object, owned by the application object, in creation order.
