@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QtTest/QTest>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -160,6 +161,7 @@ struct TickCase {
     Rows ticked;           // as the check column shows them before OK
     QStringList result;    // Open's list
 };
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
 class Ticking : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<TickCase> {};
 
@@ -333,6 +335,7 @@ struct SingleCase {
     Qt::Key key;          // pressed in the search box, then Enter in the grid
     QStringList result;
 };
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.name; }
 
 class SingleSelection : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<SingleCase> {};
 
@@ -377,6 +380,7 @@ struct HostileCase {
     int operador;
     QStringList result;
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileValues : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<HostileCase> {
 protected:
@@ -432,6 +436,7 @@ struct SituationCase {
     Rows shown;
     QString lastLine;
 };
+void PrintTo(const SituationCase& c, std::ostream* os) { *os << c.name; }
 
 class Situation : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<SituationCase> {};
 
@@ -538,6 +543,7 @@ struct NameCase {
     Rows shown;        // after the first search
     QColor inactive;   // text colour of pallet 5 once both boxes are checked
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class SituationName : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -600,6 +606,7 @@ struct EndCase {
     const char* name;
     std::function<void(TF_PesquisaGlobal5Report*)> end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class Ending : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -656,6 +663,7 @@ struct WidthCase {
     int shownColumns;     // the check column counted
     QStringList result;   // confirming the first of several rows
 };
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldCount : public PesquisaGlobal5ReportTest, public ::testing::WithParamInterface<WidthCase> {};
 
