@@ -19,14 +19,6 @@ QString fieldText(const TF_FiltroGlobal2* dialog, const char* column)
     return dialog->Q_Criterio->FieldByName(QString::fromLatin1(column))->AsString();
 }
 
-// Saves a picture of the dialog when MIXCORTE_SCREENSHOT_DIR names a folder.
-void keepScreenshot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name));
-}
-
 TEST_F(FilterTest, DialogLayout)
 {
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Filtro"));
@@ -228,7 +220,7 @@ TEST_F(FilterTest, CriteriaWrittenByHandFilterTheMainQuery)
                           shown->DBComboBox3->geometry().center() + QPoint(0, panelHeight));
         EXPECT_EQ(shown->DBEdit1->Text(), QStringLiteral("ya")) << "the first row written is the second row";
         choose(shown->DBComboBox3, "OU");
-        keepScreenshot(shown, QStringLiteral("filtro.png"));
+        uitest::keepScreenshot(shown, QStringLiteral("filtro"));
     });
     EXPECT_TRUE(responder.Calls().empty());
     EXPECT_TRUE(dialog->OK);

@@ -74,14 +74,6 @@ protected:
 
     int mixCount() const { return selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(); }
 
-    // For a person to look at: with MIXCORTE_SCREENSHOT_DIR set, the screen
-    // as painted goes to <dir>/<name>.png.
-    static void saveScreenshot(QWidget* screen, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            screen->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
 };
 
 // --- opening -------------------------------------------------------------------------
@@ -224,7 +216,7 @@ TEST_F(MixCorteScreenTest, ListShowsTheMixesInTheirColumns)
     EXPECT_EQ(cell(2, 2), QStringLiteral("Totalmente Virtual"));
     // The columns fill the view's width.
     EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
-    saveScreenshot(list, QStringLiteral("list"));
+    uitest::keepScreenshot(list, QStringLiteral("list"));
 }
 
 // The list shows no filter button, but its menu entry keeps Ctrl+F, and the
@@ -245,7 +237,7 @@ TEST_F(MixCorteScreenTest, ControlFOpensTheFilterOnTheListThoughItsButtonIsHidde
         criteria->FieldByName(QStringLiteral("OPERADOR"))->SetAsString(QStringLiteral("CONTENDO"));
         criteria->FieldByName(QStringLiteral("VALOR1"))->SetAsString(QStringLiteral("DIANTEIRO"));
         criteria->Post();
-        saveScreenshot(dialog, QStringLiteral("filter_on_list"));
+        uitest::keepScreenshot(dialog, QStringLiteral("filter_on_list"));
         dialog->B_OK->Click();
     });
 
@@ -293,7 +285,7 @@ TEST_F(MixCorteScreenTest, NewMixGetsTheNextKeyAndScaleWeighingAndTheListIsReloa
         weighingShown = detail.RGFormaPesagem->ItemIndex();
         detail.edtDescricao->setFocus();
         QTest::keyClicks(detail.edtDescricao, QStringLiteral("mix de teste"));
-        saveScreenshot(&detail, QStringLiteral("detail_new"));
+        uitest::keepScreenshot(&detail, QStringLiteral("detail_new"));
         clickAsUser(detail.B_Grava);
     });
 
@@ -302,7 +294,7 @@ TEST_F(MixCorteScreenTest, NewMixGetsTheNextKeyAndScaleWeighingAndTheListIsReloa
     EXPECT_GE(keyShown, expectedKey);
     EXPECT_EQ(weighingShown, 0);
     EXPECT_EQ(mixCount(), 4);
-    saveScreenshot(list, QStringLiteral("list_after_new"));
+    uitest::keepScreenshot(list, QStringLiteral("list_after_new"));
     EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1").arg(keyShown))
                   .toString(),
               QStringLiteral("MIX DE TESTE"));

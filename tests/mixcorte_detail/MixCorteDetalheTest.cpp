@@ -657,13 +657,6 @@ QString cellText(const TcxGridTableView* view, int row, const TcxGridColumn* col
     return view->model()->index(row, column->Index()).data().toString();
 }
 
-// Saves a picture of the screen when MIXCORTE_SCREENSHOTS names a folder.
-void keepScreenshot(QWidget& screen, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOTS");
-    if (!folder.isEmpty()) screen.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-}
-
 TEST_F(MixCorteDetalheTest, AVirtualMixShowsItsTwoListsWithTheirEditorsAndThePercentageSum)
 {
     QStringList originCaptions, originRowsShown, derivedCaptions;
@@ -672,14 +665,14 @@ TEST_F(MixCorteDetalheTest, AVirtualMixShowsItsTwoListsWithTheirEditorsAndThePer
 
     editMix(2, [&](TF_MixCorteDetalhe& detail) {
         EXPECT_EQ(detail.PageControl1->ActivePage(), detail.tsProdutosOrigem);
-        keepScreenshot(detail, QStringLiteral("detalhe_origem"));
+        uitest::keepScreenshot(&detail, QStringLiteral("detalhe_origem"));
         originCaptions = visibleCaptions(detail.view_Origem);
         for (int row = 0; row < detail.Q_Origem->RecordCount(); ++row)
             originRowsShown << cellText(detail.view_Origem, row, detail.view_OrigemCODIGO_PRODUTO) + u' ' +
                                    cellText(detail.view_Origem, row, detail.view_OrigemDESCRICAO_PRODUTO);
 
         showDerivedPage(detail);
-        keepScreenshot(detail, QStringLiteral("detalhe_derivados"));
+        uitest::keepScreenshot(&detail, QStringLiteral("detalhe_derivados"));
         derivedCaptions = visibleCaptions(detail.view_Derivados);
         footer = detail.view_Derivados->FooterText(detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
         const TcxGridTableView* view = detail.view_Derivados;
@@ -743,7 +736,7 @@ void chooseInSearch(std::vector<QString>& offered, const QString& code)
     ModalDriver::Enqueue([&offered, code](QWidget* modal) {
         auto* search = qobject_cast<TF_PesquisaGlobal5*>(modal);
         ASSERT_NE(search, nullptr);
-        keepScreenshot(*search, QStringLiteral("pesquisa_produto"));
+        uitest::keepScreenshot(search, QStringLiteral("pesquisa_produto"));
         vdb::TQuery* rows = search->Query;
         for (rows->First(); !rows->Eof(); rows->Next()) offered.push_back(rows->Fields(1)->AsString());
         for (rows->First(); !rows->Eof(); rows->Next())
@@ -942,7 +935,7 @@ TEST_P(NewMixInEveryLanguage, IsCreatedWithItsProductsSavedAndFoundAsSavedWhenRe
     MixShown shown;
     editMix(key.toFloat(), [&](TF_MixCorteDetalhe& detail) {
         showDerivedPage(detail);
-        keepScreenshot(detail, QStringLiteral("detalhe_derivados_") + QString::fromLatin1(GetParam().name));
+        uitest::keepScreenshot(&detail, QStringLiteral("detalhe_derivados_") + QString::fromLatin1(GetParam().name));
         shown = readMix(detail);
     });
 

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStringList>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace uitest {
@@ -27,6 +28,15 @@ inline void showActive(TForm* form)
 inline void flushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// For a person to look at: when MIXCORTE_SCREENSHOTS names a folder, the
+// widget as painted is saved there as <name>.png.
+inline void keepScreenshot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Every test starts with a fresh application object, no queued modal steps
