@@ -10,7 +10,6 @@
 #include "TApplication.h"
 #include "TcxEditProperties.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QPointer>
 #include <QtTest/QTest>
@@ -507,7 +506,7 @@ TEST_F(PesquisaGlobal5ReportTest, InactiveRowsAreDrawnInRedAndTheCurrentRowInThe
         checkBackground = view()->model()->index(rowOfId(3), 0).data(Qt::BackgroundRole).value<QColor>();
         view()->setFocus();
         QApplication::processEvents();
-        dialog()->grab().save(QDir::temp().filePath(QStringLiteral("pesquisa5report.png")));
+        uitest::keepScreenshot(dialog(), QStringLiteral("pesquisa5report"));
     }, seen);
 
     dialog()->Open();
