@@ -14,7 +14,8 @@
 //   and reading only the first page.
 // Values read are the ones a screen works with: numbers as doubles, texts as
 // QStrings. The statements are the mix model's own, as the screens send them.
-// The table of ratios at the end is what to quote.
+// Each figure is the median of repetitions interleaved at random with those
+// of the other benchmarks. The table of ratios at the end is what to quote.
 
 #include "Driver.h"
 #include "RawConnection.h"
@@ -38,6 +39,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -606,8 +608,22 @@ int main(int argc, char** argv)
                                      [mixes](benchmark::State& s) { firstPageRaw(s, mixes); })
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // This machine's speed drifts over seconds, so the two sides of a ratio
+    // must meet the same drift: each benchmark runs in repetitions, the
+    // repetitions of all benchmarks interleaved at random, and the median of
+    // each stands for it. Flags given on the command line win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    const auto given = [&](const char* flag) {
+        return std::any_of(args.begin() + 1, args.end(),
+                           [flag](const char* arg) { return std::strncmp(arg, flag, std::strlen(flag)) == 0; });
+    };
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    int argCount = int(args.size());
+    benchmark::Initialize(&argCount, args.data());
+    if (benchmark::ReportUnrecognizedArguments(argCount, args.data())) return 1;
     std::fprintf(stderr, "building the databases...\n");
     benchDatabase();
     listDatabase(kSmallList);
