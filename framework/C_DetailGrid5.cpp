@@ -231,17 +231,9 @@ void TF_DetailGrid5::CliqueTitulo(TColumn* Column)
     if (!query)
         return;
     QStringList lines = query->SQL();
-    qsizetype marker = -1;
-    for (qsizetype i = lines.size() - 1; i > 0; --i)
-        if (lines[i].contains(OrderByMarker)) {
-            marker = i;
-            break;
-        }
-    if (marker > 0)
-        lines.erase(lines.begin() + marker, lines.end());
-    else
+    if (MarkerPosition(lines, OrderByMarker) == 0)
         lines << WhereMarker;
-    lines << OrderByMarker << LinhaOrderBy(Column->FieldName());
+    ReplaceOrder(lines, OrderByLine(Column->FieldName()));
     query->SetSQL(lines);
     query->Open();
 }

@@ -46,7 +46,8 @@ void ReplaceCondition(QStringList& lines, const QString& conditionLine)
 void ReplaceOrder(QStringList& lines, const QString& orderLine)
 {
     const int orderBy = MarkerPosition(lines, OrderByMarker);
-    lines.remove(orderBy, lines.size() - orderBy);
+    if (orderBy > 0)
+        lines.remove(orderBy, lines.size() - orderBy);
     lines.append(OrderByMarker.toString());
     lines.append(orderLine);
 }

@@ -35,7 +35,8 @@ QString TrimBlanks(const QString& text);
 void ReplaceCondition(QStringList& lines, const QString& conditionLine);
 
 // Puts `orderLine` in place of the ordering part: every line from the ORDER
-// BY marker to the end goes, then the marker and the order line are added.
+// BY marker to the end goes (none when there is no marker), then the marker
+// and the order line are added.
 void ReplaceOrder(QStringList& lines, const QString& orderLine);
 
 // "ORDER BY " and the quoted name of the column.

@@ -65,4 +65,12 @@ TEST(StatementLayout, SearchAndOrderReplaceOnlyTheirOwnPart)
                                   OrderByMarker.toString(), "ORDER BY \"y\"\"z\""}));
 }
 
+TEST(StatementLayout, OrderingWithoutAMarkerKeepsTheStatementAndAddsTheOrderingPart)
+{
+    QStringList lines{"select 1 x from dual", WhereMarker.toString(), "WHERE a"};
+    ReplaceOrder(lines, OrderByLine("x"));
+    EXPECT_EQ(lines, (QStringList{"select 1 x from dual", WhereMarker.toString(), "WHERE a", OrderByMarker.toString(),
+                                  "ORDER BY \"x\""}));
+}
+
 } // namespace
