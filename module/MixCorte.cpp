@@ -15,8 +15,10 @@
 #include "mixcorte/U_MixCorte.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -109,6 +111,22 @@ void ensureQtApplication()
     ownQtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 
+// Qt's core library keeps what the widget libraries registered with it
+// (their meta-types) for as long as it stays in the process, and a host
+// that links the engine keeps it there. Were the widget libraries unloaded
+// with the module, the next load would find those entries pointing into
+// memory that is gone and crash at the first grid it makes. So Qt's widget
+// libraries stay once loaded; the module itself still unloads.
+void keepWidgetLibrariesLoaded()
+{
+    for (const void* symbol : {static_cast<const void*>(&QGuiApplication::staticMetaObject),
+                               static_cast<const void*>(&QApplication::staticMetaObject)}) {
+        Dl_info library{};
+        if (dladdr(symbol, &library) && library.dli_fname)
+            dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 // The start-up block for an export that finds it not run yet: the host
 // loaded the module before it had a Qt application object, or has none.
 void ensureStartedUp()
@@ -169,6 +187,7 @@ namespace mixcorte {
 
 void StartUp()
 {
+    keepWidgetLibrariesLoaded();
     TdxUnitsLoader::Instance().Initialize();
     createModuleObjects();
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
