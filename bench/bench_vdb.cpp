@@ -56,6 +56,8 @@ constexpr int kPageRows = 20;
 constexpr int kSmallList = 1000;
 constexpr int kLargeList = 1000000;
 constexpr int kFreshRuns = 5;           // fresh processes per figure; the median is kept
+constexpr int kPairs = 15;              // alternating pairs per workload
+constexpr double kPairSideMs = 20;      // a side of a pair reads for about this long
 
 const QString kAlias = QStringLiteral("BENCH");
 
@@ -349,54 +351,152 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& translated)
     return stmt;
 }
 
-void readThroughQuery(benchmark::State& state, const Workload& w)
-{
-    benchDatabase();
-    vdb::TQuery q;
-    q.DatabaseName = kAlias;
-    q.SetSQL(w.sql);
-    if (w.withMixParameter) q.ParamByName(QStringLiteral("id_mix_corte")).SetAsFloat(kSampleMix);
-    std::int64_t rows = 0;
-    for (auto _ : state) {
-        q.Open();
-        const int width = q.FieldCount();
-        for (q.First(); !q.Eof(); q.Next()) {
-            readFields(q, width);
+// One reading of every row of a workload through TQuery, as a screen reads.
+class QueryReading {
+public:
+    explicit QueryReading(const Workload& w)
+    {
+        benchDatabase();
+        q_.DatabaseName = kAlias;
+        q_.SetSQL(w.sql);
+        if (w.withMixParameter) q_.ParamByName(QStringLiteral("id_mix_corte")).SetAsFloat(kSampleMix);
+    }
+
+    // Rows read.
+    std::int64_t once()
+    {
+        std::int64_t rows = 0;
+        q_.Open();
+        const int width = q_.FieldCount();
+        for (q_.First(); !q_.Eof(); q_.Next()) {
+            readFields(q_, width);
             ++rows;
         }
-        q.Close();
+        q_.Close();
+        return rows;
     }
+
+private:
+    vdb::TQuery q_;
+};
+
+// One reading of every row of a workload stepped through the raw API; when
+// `keep`, each row is kept as a dataset keeps it and read from that copy.
+class RawReading {
+public:
+    RawReading(const Workload& w, bool keep) : withMixParameter_(w.withMixParameter), keep_(keep)
+    {
+        BenchDatabase& db = benchDatabase();
+        stmt_ = prepareRaw(db.raw(), db.translate(w.sql.join(u'\n')));
+        if (!stmt_) error_ = sqlite3_errmsg(db.raw());
+    }
+    ~RawReading() { sqlite3_finalize(stmt_); }
+    RawReading(const RawReading&) = delete;
+    RawReading& operator=(const RawReading&) = delete;
+
+    // Empty when the statement was prepared.
+    const std::string& error() const { return error_; }
+
+    std::int64_t once()
+    {
+        sqlite3_reset(stmt_);
+        if (withMixParameter_) sqlite3_bind_int64(stmt_, 1, sqlite3_int64(kSampleMix));
+        const int width = sqlite3_column_count(stmt_);
+        kept_.clear();
+        size_t row = 0;
+        while (sqlite3_step(stmt_) == SQLITE_ROW) {
+            if (keep_) {
+                kept_.keep(stmt_, width);
+                kept_.read(row, width);
+            } else {
+                readColumns(stmt_, width);
+            }
+            ++row;
+        }
+        return std::int64_t(row);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string error_;
+    bool withMixParameter_;
+    bool keep_;
+    KeptRows kept_;
+};
+
+template <typename Reading>
+void readEveryRow(benchmark::State& state, Reading& reading)
+{
+    std::int64_t rows = 0;
+    for (auto _ : state) rows += reading.once();
     state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+void readThroughQuery(benchmark::State& state, const Workload& w)
+{
+    QueryReading reading(w);
+    readEveryRow(state, reading);
 }
 
 void readRaw(benchmark::State& state, const Workload& w, bool keep)
 {
-    BenchDatabase& db = benchDatabase();
-    sqlite3_stmt* stmt = prepareRaw(db.raw(), db.translate(w.sql.join(u'\n')));
-    if (!stmt) {
-        state.SkipWithError(sqlite3_errmsg(db.raw()));
+    RawReading reading(w, keep);
+    if (!reading.error().empty()) {
+        state.SkipWithError(reading.error().c_str());
         return;
     }
-    KeptRows kept;
-    std::int64_t rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        if (w.withMixParameter) sqlite3_bind_int64(stmt, 1, sqlite3_int64(kSampleMix));
-        const int width = sqlite3_column_count(stmt);
-        kept.clear();
-        size_t row = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (keep) {
-                kept.keep(stmt, width);
-                kept.read(row++, width);
-            } else {
-                readColumns(stmt, width);
-            }
-            ++rows;
+    readEveryRow(state, reading);
+}
+
+// --- readings in pairs ----------------------------------------------------------------
+
+// TQuery and the raw side keeping rows read in alternation, one right after
+// the other and the order turned at every pair, so that both sides of each
+// pair meet the same state of the machine, whose speed drifts over seconds.
+// A side of a pair reads `batch` times; the figures are medians over pairs.
+struct PairedFigures {
+    double queryMs = -1;   // per reading
+    double rawMs = -1;
+    double ratio = -1;     // median of the pairs' ratios
+};
+
+template <typename Reading>
+double msPerReading(Reading& reading, int batch)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(reading.once());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / batch;
+}
+
+double median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+PairedFigures readInPairs(const Workload& w, int pairs, int batch)
+{
+    QueryReading query(w);
+    RawReading raw(w, true);
+    if (!raw.error().empty()) return {};
+    query.once();   // both warm before the first pair
+    raw.once();
+    std::vector<double> queryMs, rawMs, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        double q = 0;
+        double r = 0;
+        if (i % 2 == 0) {
+            q = msPerReading(query, batch);
+            r = msPerReading(raw, batch);
+        } else {
+            r = msPerReading(raw, batch);
+            q = msPerReading(query, batch);
         }
+        queryMs.push_back(q);
+        rawMs.push_back(r);
+        ratios.push_back(q / r);
     }
-    sqlite3_finalize(stmt);
-    state.counters["rows"] = double(rows) / double(state.iterations());
+    return {median(queryMs), median(rawMs), median(ratios)};
 }
 
 void firstPageThroughQuery(benchmark::State& state, int mixes)
@@ -510,8 +610,7 @@ double inFreshProcesses(const char* mode, const QString& path, const QString& tr
         if (!child.waitForFinished(-1) || child.exitCode() != 0) return -1;
         figures.push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
+    return median(figures);
 }
 
 // --- the table -----------------------------------------------------------------------
@@ -568,6 +667,17 @@ void printRow(const char* what, double ours, double theirs, const char* unit, co
     const double ratio = ours / theirs;
     std::printf("  %-46s %10.3f %s %10.3f %s %7.2f  %-8s %s\n", what, ours, unit, theirs, unit, ratio, goal,
                 limit <= 0 ? "" : ratio <= limit ? "met" : "MISSED");
+}
+
+// A row whose ratio is the median of the pairs' ratios, not the ratio of the medians.
+void printPaired(const char* what, double ours, double theirs, double ratio, const char* goal, double limit)
+{
+    if (ratio < 0) {
+        std::printf("  %-46s %12s\n", what, "not run");
+        return;
+    }
+    std::printf("  %-46s %10.3f ms %10.3f ms %7.2f  %-8s %s\n", what, ours, theirs, ratio, goal,
+                ratio <= limit ? "met" : "MISSED");
 }
 
 void printFigure(const char* what, double value, const char* unit, const char* goal, double limit)
@@ -631,6 +741,13 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    std::fprintf(stderr, "reading in pairs...\n");
+    std::map<std::string, PairedFigures> paired;
+    for (const Workload& w : workloads) {
+        const double ms = reporter.ms(std::string(w.name) + "/TQuery");
+        if (ms > 0) paired[w.name] = readInPairs(w, kPairs, std::max(1, int(kPairSideMs / ms)));
+    }
+
     std::fprintf(stderr, "measuring fresh processes...\n");
     const QString translated = large.translate(mixcorte::mixListSql().join(u'\n'));
     const double freshQuery = inFreshProcesses("first-query", large.path(), translated, kFreshRuns) / 1e3;
@@ -640,10 +757,15 @@ int main(int argc, char** argv)
     const double memoryRaw = inFreshProcesses("memory-raw-all", large.path(), translated, 1);
 
     std::printf("\n%-48s %13s %13s %7s  %s\n", "", "TQuery", "raw side", "ratio", "goal");
+    std::printf("Reading every row in alternating pairs (TQuery / raw keeping rows, elapsed, median of %d)\n", kPairs);
+    for (const Workload& w : workloads) {
+        const PairedFigures& f = paired[w.name];
+        printPaired(w.name, f.queryMs, f.rawMs, f.ratio, "<= 1.30", 1.3);
+    }
     std::printf("Reading every row (TQuery / raw keeping rows, elapsed)\n");
     for (const Workload& w : workloads)
         printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"),
-                 reporter.ms(std::string(w.name) + "/rawKeepingRows"), "ms", "<= 1.30", 1.3);
+                 reporter.ms(std::string(w.name) + "/rawKeepingRows"), "ms", "", 0);
     std::printf("Reading every row (TQuery / raw keeping rows, processor)\n");
     for (const Workload& w : workloads)
         printRow(w.name, reporter.cpuMs(std::string(w.name) + "/TQuery"),

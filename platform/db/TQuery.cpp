@@ -10,6 +10,7 @@ namespace vdb {
 
 struct TQuery::Impl {
     QStringList sql;
+    QString text;   // the lines joined, made once per statement: every opening sends it
     std::vector<TParam> params;
     int rowsAffected = 0;
     QPointer<TDatabase> database;   // where the query last ran; CloseDataSets reaches it there
@@ -31,6 +32,7 @@ void TQuery::SetSQL(const QStringList& lines)
 {
     Close();
     q->sql = lines;
+    q->text = lines.join(u'\n');
     std::vector<TParam> params;
     for (const QString& name : sqlParameterNames(SQLText())) {
         TParam param(name);
@@ -61,7 +63,7 @@ void TQuery::ClearSQL()
 
 QString TQuery::SQLText() const
 {
-    return q->sql.join(u'\n');
+    return q->text;
 }
 
 int TQuery::ParamCount() const

@@ -28,9 +28,11 @@ public:
     Variant(qint64 v) : value_(double(v)) {}
     Variant(double v) : value_(v) {}
     Variant(const QString& v) : value_(v) {}
+    Variant(QString&& v) : value_(std::move(v)) {}
     Variant(const char* v) : value_(QString::fromUtf8(v)) {}
     Variant(DateTime v) : value_(v) {}
     Variant(const QByteArray& v) : value_(v) {}
+    Variant(QByteArray&& v) : value_(std::move(v)) {}
 
     static Variant null() { return {}; }
 

@@ -62,6 +62,21 @@ TEST_F(ResultTest, DeclaredTypesGiveKindsAndSizes)
         EXPECT_EQ(columns[i].kind, expected[i].first) << columns[i].name;
         EXPECT_EQ(columns[i].size, expected[i].second) << columns[i].name;
     }
+    // Declared types are read without regard to case, and a computed item
+    // that names a column takes that column's kind and width, also when the
+    // statement is opened again (its translation is kept by then).
+    for (int opening = 1; opening <= 2; ++opening) {
+        const auto computed = columnsOf(QStringLiteral("select nvl(v, 'x') v1, nvl(n, 0) n1 from s.t"));
+        EXPECT_EQ(computed[0].kind, ColumnKind::String) << "opening " << opening;
+        EXPECT_EQ(computed[0].size, 40) << "opening " << opening;
+        EXPECT_EQ(computed[1].kind, ColumnKind::Float) << "opening " << opening;
+    }
+    run({QStringLiteral("create table s.mixed (a Varchar2(12), b Number(5), c Date)")});
+    const auto mixed = columnsOf(QStringLiteral("select a, b, c from s.mixed"));
+    EXPECT_EQ(mixed[0].kind, ColumnKind::String);
+    EXPECT_EQ(mixed[0].size, 12);
+    EXPECT_EQ(mixed[1].kind, ColumnKind::Float);
+    EXPECT_EQ(mixed[2].kind, ColumnKind::DateTime);
     // Through a subquery and a union the declared types still count.
     EXPECT_EQ(columnsOf(QStringLiteral("select * from (select d from s.t)")).front().kind, ColumnKind::DateTime);
     EXPECT_EQ(columnsOf(QStringLiteral("select v from s.t union select 'x' from dual")).front().size, 40);

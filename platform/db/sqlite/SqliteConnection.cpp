@@ -42,6 +42,21 @@ void runQuietly(Database& db, const char* sql)
     return true;
 }();
 
+// A select-list item that names a table column takes the column's declared
+// kind and width once, when the statement is translated, instead of asking
+// the engine's catalogue at every opening. Translations are dropped when the
+// tables change, so the kinds stay those of the tables.
+void resolveColumnKinds(Translation& translation, sqlite3* handle)
+{
+    for (EngineStatement& st : translation.statements) {
+        for (ColumnSource& source : st.columnSources) {
+            int size = 0;
+            source.kind = kindOfSource(handle, source, size);
+            if (source.width == 0) source.width = size;
+        }
+    }
+}
+
 } // namespace
 
 SqliteConnection::SqliteConnection(const QStringList& params)
@@ -74,7 +89,9 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
         int size = 0;
         return kindOfSource(handle, source, size);
     };
-    auto made = std::make_shared<const Translation>(translateOracle(sql, catalogue_, columnKind));
+    Translation translated = translateOracle(sql, catalogue_, columnKind);
+    resolveColumnKinds(translated, handle);
+    auto made = std::make_shared<const Translation>(std::move(translated));
     if (translations_.size() >= maxTranslations) translations_.clear();
     translations_.insert(sql, made);
     return made;

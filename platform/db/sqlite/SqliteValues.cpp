@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vdb::sqlite {
 
@@ -40,12 +42,14 @@ void bindFloat(sqlite3_stmt* stmt, int index, double v)
         checkBind(stmt, sqlite3_bind_double(stmt, index, v));
 }
 
-int declaredWidth(const QString& type)
+// The width in "VARCHAR2(40)": the digits after the first parenthesis.
+int declaredWidth(std::string_view type)
 {
-    const qsizetype open = type.indexOf(u'(');
-    if (open < 0) return 0;
+    const size_t open = type.find('(');
+    if (open == std::string_view::npos) return 0;
     int width = 0;
-    for (qsizetype i = open + 1; i < type.size() && type[i].isDigit(); ++i) width = width * 10 + type[i].digitValue();
+    for (size_t i = open + 1; i < type.size() && type[i] >= '0' && type[i] <= '9'; ++i)
+        width = width * 10 + (type[i] - '0');
     return width;
 }
 
@@ -119,12 +123,18 @@ void bindParams(sqlite3_stmt* stmt, const QStringList& names, const ParamList& p
     }
 }
 
+// Every statement opened describes its columns, so this reads the engine's
+// bytes in place instead of building a string per column.
 ColumnKind kindOfDeclaredType(const char* declaredType, int& size)
 {
     size = 0;
     if (!declaredType || !*declaredType) return ColumnKind::Unknown;
-    const QString type = QString::fromUtf8(declaredType).trimmed().toUpper();
-    const auto has = [&](const char* word) { return type.contains(QLatin1String(word)); };
+    const std::string_view type(declaredType);
+    const auto has = [&](std::string_view word) {
+        return std::search(type.begin(), type.end(), word.begin(), word.end(), [](char a, char b) {
+            return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b;
+        }) != type.end();
+    };
     if (has("DATE") || has("TIMESTAMP")) return ColumnKind::DateTime;
     if (has("BLOB") || has("RAW") || has("BINARY")) return ColumnKind::Blob;
     if (has("CLOB") || has("LONG")) return ColumnKind::Memo;
