@@ -14,8 +14,11 @@
 //   and reading only the first page.
 // Values read are the ones a screen works with: numbers as doubles, texts as
 // QStrings. The statements are the mix model's own, as the screens send them.
-// Each figure is the median of repetitions interleaved at random with those
-// of the other benchmarks. The table of ratios at the end is what to quote.
+// The goals for reading every row are judged on readings in alternating
+// pairs (TQuery, then the raw side keeping rows, or the other way round),
+// the median of the pairs' ratios. The other figures are medians of
+// repetitions interleaved at random with those of the other benchmarks. The
+// table of ratios at the end is what to quote.
 
 #include "Driver.h"
 #include "RawConnection.h"
