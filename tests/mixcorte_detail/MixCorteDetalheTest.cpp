@@ -767,10 +767,22 @@ TEST_F(MixCorteDetalheTest, AnOriginProductChosenInTheSearchIsWrittenAtOnceInIts
     EXPECT_GT(rows.back()[0].toFloat(), 4.0);   // a key drawn from the sequence
 }
 
-TEST_F(MixCorteDetalheTest, AProductWhoseRowIsRefusedIsNotAddedYetTheMixSavedBeforeStaysSaved)
+struct FailedAdditionCase {
+    const char* name;
+    std::vector<Derived> rows;   // the mix's derived rows before the addition
+    const char* setUpSql;        // run before the screen opens; empty: nothing
+    QStringList messages;        // what the user is shown, in order
+};
+
+void PrintTo(const FailedAdditionCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedAddition : public MixCorteDetalheTest, public ::testing::WithParamInterface<FailedAdditionCase> {};
+
+TEST_P(FailedAddition, AddsNothingYetTheMixSavedBeforeStaysSaved)
 {
-    // Two rows reusing the label: every derived post is refused.
-    writeMix(QStringLiteral("V"), {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}});
+    const FailedAdditionCase& c = GetParam();
+    writeMix(QStringLiteral("V"), c.rows);
+    if (*c.setUpSql) host->exec(QString::fromUtf8(c.setUpSql));
     const auto before = derivedRows(TestMix);
     MessageResponder responder;
     std::vector<QString> offered;
@@ -780,14 +792,30 @@ TEST_F(MixCorteDetalheTest, AProductWhoseRowIsRefusedIsNotAddedYetTheMixSavedBef
         renameMix(detail);
         chooseInSearch(offered, QStringLiteral("2012"));
         QTest::mouseClick(detail.btnInserirProdutoDerivado, Qt::LeftButton);
-        EXPECT_EQ(detail.Q_Derivados->RecordCount(), 2);
+        EXPECT_EQ(detail.Q_Derivados->RecordCount(), int(c.rows.size()));
+        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsBrowse);
         EXPECT_EQ(detail.MainTable->State(), vdb::TDataSetState::dsEdit);
     });
 
-    EXPECT_EQ(texts(responder), (QStringList{ReuseWarning, QStringLiteral("Falha ao Incluir o Novo Produto.")}));
+    EXPECT_EQ(texts(responder), c.messages);
     EXPECT_EQ(derivedRows(TestMix), before);
     EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX RENOMEADO"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedAddition,
+    ::testing::Values(
+        // Two rows reusing the label: every derived post is refused.
+        FailedAdditionCase{"refused_row",
+                           {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}},
+                           "",
+                           {ReuseWarning, QStringLiteral("Falha ao Incluir o Novo Produto.")}},
+        // The new row's key cannot be drawn: the sequence's own error is not shown.
+        FailedAdditionCase{"missing_sequence",
+                           {{7, 100.0, mixcorte::LabelPrint}},
+                           "DROP SEQUENCE VORTA_PCP.SQ_MIX_CORTE_DERIVADO",
+                           {QStringLiteral("Falha ao Incluir o Novo Produto.")}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MixCorteDetalheTest, TheInsertKeyInAListsGridAddsToThatList)
 {
