@@ -4,6 +4,9 @@
 #include "TDataSet.h"
 #include "TField.h"
 
+#include <QHeaderView>
+#include <QStyle>
+
 #include <algorithm>
 
 using vdb::TDataSet;
@@ -109,11 +112,17 @@ bool TDBGrid::ViewColumnEditable(int column) const
     return !readOnly_ && c && !c->ReadOnly();
 }
 
+// Wide enough for the field's characters and for the whole title, measured
+// in the header's own font (a screen may make its titles bold) with the
+// header's margins on both sides.
 int TDBGrid::defaultWidth(const TField* field, const QString& title) const
 {
-    const QFontMetrics metrics = fontMetrics();
     const int characters = field ? defaultCharacters(field) : 10;
-    return std::max(metrics.horizontalAdvance(title), metrics.averageCharWidth() * characters) + 8;
+    const int dataWidth = fontMetrics().averageCharWidth() * characters + 8;
+    const QHeaderView* header = horizontalHeader();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int titleWidth = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
+    return std::max(dataWidth, std::max(titleWidth, fontMetrics().horizontalAdvance(title) + 8));
 }
 
 void TDBGrid::RowsReset()

@@ -8,6 +8,7 @@
 #include "TQuery.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
@@ -99,6 +100,31 @@ TEST_F(DBGridTest, DisplayLabelAndVisibilityOfFieldsShapeTheColumns)
     EXPECT_EQ(grid->Columns(1)->TitleCaption(), QStringLiteral("Descrição"));
     EXPECT_TRUE(grid->isColumnHidden(0));
     EXPECT_FALSE(grid->isColumnHidden(1));
+}
+
+TEST_F(DBGridTest, AColumnIsWideEnoughForItsWholeTitleInTheHeadersFont)
+{
+    // A short number column under a long title, with the header's font as
+    // the grid has it and as a screen makes it: bold, and bold and larger.
+    const struct {
+        const char* name;
+        bool bold;
+        int pointSizeStep;
+    } cases[] = {{"grid's font", false, 0}, {"bold", true, 0}, {"bold and larger", true, 4}};
+    for (const auto& c : cases) {
+        QFont font = grid->font();
+        font.setBold(c.bold);
+        font.setPointSize(font.pointSize() + c.pointSizeStep);
+        grid->horizontalHeader()->setFont(font);
+        const QString title = QStringLiteral("Sequencial do Produto");
+        query.FieldByName(QStringLiteral("ID"))->DisplayLabel = title;
+        query.Close();
+        query.Open();
+
+        const QHeaderView* header = grid->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        EXPECT_GE(grid->columnWidth(0), QFontMetrics(font).horizontalAdvance(title) + 2 * margin) << c.name;
+    }
 }
 
 TEST_F(DBGridTest, RowsShowTheDataSetRows)
