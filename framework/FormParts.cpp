@@ -5,6 +5,7 @@
 #include "TPopupMenu.h"
 #include "TSpeedButton.h"
 #include "TToolBar.h"
+#include "TcxGridTableView.h"
 
 TPanel* WhitePanel(QWidget* parent, const QString& name, TAlign align, int height)
 {
@@ -40,4 +41,14 @@ TMenuItem* PopupItem(TPopupMenu* menu, const QString& name, const QString& capti
     item->SetCaption(caption);
     item->SetShortCut(shortCut);
     return item;
+}
+
+TcxGridDBColumn* GridColumn(TcxGridDBTableView* view, const QString& name, const QString& field,
+                            const QString& caption, int width)
+{
+    TcxGridDBColumn* column = view->CreateColumn(name);
+    column->SetFieldName(field);
+    column->SetCaption(caption);
+    column->SetWidth(width);
+    return column;
 }

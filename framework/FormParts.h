@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the framework's screens build their tool bars and menus from.
+// Pieces the framework's screens build their tool bars, menus and grids from.
 
 #include "TAlignLayout.h"
 
@@ -8,6 +8,8 @@
 #include <QString>
 
 class TMenuItem;
+class TcxGridDBColumn;
+class TcxGridDBTableView;
 class TPanel;
 class TPopupMenu;
 class TSpeedButton;
@@ -25,3 +27,7 @@ TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, const QString& c
 // An item appended to a popup menu ("-" makes a separator).
 TMenuItem* PopupItem(TPopupMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortCut = {});
+
+// A column of a grid view showing `field` under `caption`, `width` pixels wide.
+TcxGridDBColumn* GridColumn(TcxGridDBTableView* view, const QString& name, const QString& field,
+                            const QString& caption, int width);

@@ -125,11 +125,10 @@ void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
     };
     int used = 0;
     for (const GridColumnLayout& layout : columns) {
-        TcxGridDBColumn* column = cxGrid1DBTableView1->CreateColumn(QString::fromLatin1(layout.name));
-        column->SetCaption(QString::fromUtf8(layout.caption));
-        column->SetFieldName(QString::fromLatin1(layout.field));
+        TcxGridDBColumn* column = GridColumn(cxGrid1DBTableView1, QString::fromLatin1(layout.name),
+                                             QString::fromLatin1(layout.field), QString::fromUtf8(layout.caption),
+                                             layout.width > 0 ? layout.width : std::max(100, 885 - 20 - used));
         column->SetHeaderAlignmentHorz(taCenter);
-        column->SetWidth(layout.width > 0 ? layout.width : std::max(100, 885 - 20 - used));
         used += layout.width;
         this->*layout.member = column;
     }

@@ -8,6 +8,7 @@
 #include "TSysTime.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_VORTA.h"
+#include "framework/FormParts.h"
 
 #include <QScopeGuard>
 
@@ -22,10 +23,7 @@ constexpr double clockTolerance = 0.125;
 TcxGridDBColumn* listColumn(TcxGridDBTableView* view, const QString& name, const QString& caption,
                             const QString& field, int width)
 {
-    TcxGridDBColumn* column = view->CreateColumn(name);
-    column->SetCaption(caption);
-    column->SetFieldName(field);
-    column->SetWidth(width);
+    TcxGridDBColumn* column = GridColumn(view, name, field, caption, width);
     column->SetHeaderAlignmentHorz(taCenter);
     return column;
 }

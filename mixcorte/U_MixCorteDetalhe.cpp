@@ -6,6 +6,7 @@
 
 #include "data/U_VORTA.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/FormParts.h"
 
 #include "EAbort.h"
 #include "MessageDlg.h"
@@ -52,16 +53,6 @@ TcxGridDBTableView* productView(TcxGrid* grid, const QString& name, bool cellsEd
     view->OptionsView.ColumnAutoWidth = true;
     view->OptionsView.GroupByBox = false;
     return view;
-}
-
-TcxGridDBColumn* shownColumn(TcxGridDBTableView* view, const QString& name, const QString& field,
-                             const QString& caption, int width)
-{
-    TcxGridDBColumn* column = view->CreateColumn(name);
-    column->SetFieldName(field);
-    column->SetCaption(caption);
-    column->SetWidth(width);
-    return column;
 }
 
 TcxGridDBColumn* hiddenColumn(TcxGridDBTableView* view, const QString& name, const QString& field)
@@ -224,9 +215,9 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
                                            QStringLiteral("ID_MIX_CORTE"));
     view_OrigemSEQUENCIAL_PRODUTO = hiddenColumn(view_Origem, QStringLiteral("view_OrigemSEQUENCIAL_PRODUTO"),
                                                  QStringLiteral("SEQUENCIAL_PRODUTO"));
-    view_OrigemCODIGO_PRODUTO = shownColumn(view_Origem, QStringLiteral("view_OrigemCODIGO_PRODUTO"),
+    view_OrigemCODIGO_PRODUTO = GridColumn(view_Origem, QStringLiteral("view_OrigemCODIGO_PRODUTO"),
                                             QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 90);
-    view_OrigemDESCRICAO_PRODUTO = shownColumn(view_Origem, QStringLiteral("view_OrigemDESCRICAO_PRODUTO"),
+    view_OrigemDESCRICAO_PRODUTO = GridColumn(view_Origem, QStringLiteral("view_OrigemDESCRICAO_PRODUTO"),
                                                QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Produto"), 500);
     lvl_Origem = grd_Origem->CreateLevel(QStringLiteral("lvl_Origem"));
     lvl_Origem->SetGridView(view_Origem);
@@ -245,15 +236,15 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
                                               QStringLiteral("ID_MIX_CORTE"));
     view_DerivadosSEQUENCIAL_PRODUTO = hiddenColumn(
         view_Derivados, QStringLiteral("view_DerivadosSEQUENCIAL_PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"));
-    view_DerivadosCODIGO_PRODUTO = shownColumn(view_Derivados, QStringLiteral("view_DerivadosCODIGO_PRODUTO"),
+    view_DerivadosCODIGO_PRODUTO = GridColumn(view_Derivados, QStringLiteral("view_DerivadosCODIGO_PRODUTO"),
                                                QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 70);
     view_DerivadosCODIGO_PRODUTO->SetEditing(false);
-    view_DerivadosDESCRICAO_PRODUTO = shownColumn(view_Derivados, QStringLiteral("view_DerivadosDESCRICAO_PRODUTO"),
+    view_DerivadosDESCRICAO_PRODUTO = GridColumn(view_Derivados, QStringLiteral("view_DerivadosDESCRICAO_PRODUTO"),
                                                   QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Produto"), 220);
     view_DerivadosDESCRICAO_PRODUTO->SetEditing(false);
 
     view_DerivadosPERCENTUAL_PESO_ENTRADA =
-        shownColumn(view_Derivados, QStringLiteral("view_DerivadosPERCENTUAL_PESO_ENTRADA"),
+        GridColumn(view_Derivados, QStringLiteral("view_DerivadosPERCENTUAL_PESO_ENTRADA"),
                     QStringLiteral("PERCENTUAL_PESO_ENTRADA"), QStringLiteral("Percentual"), 80);
     auto* percentage = new TcxCurrencyEditProperties(view_DerivadosPERCENTUAL_PESO_ENTRADA);
     percentage->MinValue = 0;
@@ -261,7 +252,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     // The grid posts every cell edit at once.
     percentage->ImmediatePost = true;
 
-    view_DerivadosPALETIZAR = shownColumn(view_Derivados, QStringLiteral("view_DerivadosPALETIZAR"),
+    view_DerivadosPALETIZAR = GridColumn(view_Derivados, QStringLiteral("view_DerivadosPALETIZAR"),
                                           QStringLiteral("PALETIZAR"), QStringLiteral("Paletizar"), 60);
     auto* palletise = new TcxCheckBoxProperties(view_DerivadosPALETIZAR);
     palletise->Alignment = Qt::AlignCenter;
@@ -276,7 +267,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     view_DerivadosID_MODELO_PALLET->Customizing = false;
 
     view_DerivadosDESCRICAO_MODELO_PALLET =
-        shownColumn(view_Derivados, QStringLiteral("view_DerivadosDESCRICAO_MODELO_PALLET"),
+        GridColumn(view_Derivados, QStringLiteral("view_DerivadosDESCRICAO_MODELO_PALLET"),
                     QStringLiteral("ID_MODELO_PALLET"), QStringLiteral("Modelo Pallet"), 180);
     auto* palletModel = new TcxLookupComboBoxProperties(view_DerivadosDESCRICAO_MODELO_PALLET);
     palletModel->KeyFieldNames = QStringLiteral("ID_MODELO_PALLET");
@@ -286,7 +277,7 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     palletModel->DropDownAutoSize = true;
     palletModel->ImmediatePost = true;
 
-    view_DerivadosREUTILIZA_ETIQUETA = shownColumn(view_Derivados, QStringLiteral("view_DerivadosREUTILIZA_ETIQUETA"),
+    view_DerivadosREUTILIZA_ETIQUETA = GridColumn(view_Derivados, QStringLiteral("view_DerivadosREUTILIZA_ETIQUETA"),
                                                    QStringLiteral("REUTILIZA_ETIQUETA"),
                                                    QStringLiteral("Etiqueta Produto"), 120);
     auto* labelOption = new TcxLookupComboBoxProperties(view_DerivadosREUTILIZA_ETIQUETA);
