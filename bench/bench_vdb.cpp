@@ -16,7 +16,8 @@
 // QStrings. The statements are the mix model's own, as the screens send them.
 // The goals for reading every row are judged on readings in alternating
 // pairs (TQuery, then the raw side keeping rows, or the other way round),
-// the median of the pairs' ratios. The other figures are medians of
+// the median of the pairs' ratios; the first-page goal likewise on pairs of
+// the two list sizes. The other figures are medians of
 // repetitions interleaved at random with those of the other benchmarks. The
 // table of ratios at the end is what to quote.
 
@@ -453,13 +454,14 @@ void readRaw(benchmark::State& state, const Workload& w, bool keep)
 
 // --- readings in pairs ----------------------------------------------------------------
 
-// TQuery and the raw side keeping rows read in alternation, one right after
-// the other and the order turned at every pair, so that both sides of each
-// pair meet the same state of the machine, whose speed drifts over seconds.
-// A side of a pair reads `batch` times; the figures are medians over pairs.
+// The two sides of a ratio (TQuery and the raw side keeping rows, or the
+// first page at two list sizes) read in alternation, one right after the
+// other and the order turned at every pair, so that both sides of each pair
+// meet the same state of the machine, whose speed drifts over seconds. A
+// side of a pair reads `batch` times; the figures are medians over pairs.
 struct PairedFigures {
-    double queryMs = -1;   // per reading
-    double rawMs = -1;
+    double firstMs = -1;   // per reading
+    double secondMs = -1;
     double ratio = -1;     // median of the pairs' ratios
 };
 
@@ -477,44 +479,66 @@ double median(std::vector<double> figures)
     return figures[figures.size() / 2];
 }
 
+// `first` and `second` read in alternating pairs; `first` over `second`.
+template <typename First, typename Second>
+PairedFigures inPairs(First& first, Second& second, int pairs, int batch)
+{
+    first.once();   // both warm before the first pair
+    second.once();
+    std::vector<double> firstMs, secondMs, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        double a = 0;
+        double b = 0;
+        if (i % 2 == 0) {
+            a = msPerReading(first, batch);
+            b = msPerReading(second, batch);
+        } else {
+            b = msPerReading(second, batch);
+            a = msPerReading(first, batch);
+        }
+        firstMs.push_back(a);
+        secondMs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    return {median(firstMs), median(secondMs), median(ratios)};
+}
+
 PairedFigures readInPairs(const Workload& w, int pairs, int batch)
 {
     QueryReading query(w);
     RawReading raw(w, true);
     if (!raw.error().empty()) return {};
-    query.once();   // both warm before the first pair
-    raw.once();
-    std::vector<double> queryMs, rawMs, ratios;
-    for (int i = 0; i < pairs; ++i) {
-        double q = 0;
-        double r = 0;
-        if (i % 2 == 0) {
-            q = msPerReading(query, batch);
-            r = msPerReading(raw, batch);
-        } else {
-            r = msPerReading(raw, batch);
-            q = msPerReading(query, batch);
-        }
-        queryMs.push_back(q);
-        rawMs.push_back(r);
-        ratios.push_back(q / r);
-    }
-    return {median(queryMs), median(rawMs), median(ratios)};
+    return inPairs(query, raw, pairs, batch);
 }
+
+// One opening of the list statement through TQuery reading its first page.
+class FirstPageReading {
+public:
+    explicit FirstPageReading(int mixes)
+    {
+        q_.DatabaseName = listDatabase(mixes).alias();
+        q_.SetSQL(mixcorte::mixListSql());
+    }
+
+    // Rows read.
+    int once()
+    {
+        q_.Open();
+        const int width = q_.FieldCount();
+        int n = 0;
+        for (q_.First(); !q_.Eof() && n < kPageRows; q_.Next(), ++n) readFields(q_, width);
+        q_.Close();
+        return n;
+    }
+
+private:
+    vdb::TQuery q_;
+};
 
 void firstPageThroughQuery(benchmark::State& state, int mixes)
 {
-    ListDatabase& db = listDatabase(mixes);
-    vdb::TQuery q;
-    q.DatabaseName = db.alias();
-    q.SetSQL(mixcorte::mixListSql());
-    for (auto _ : state) {
-        q.Open();
-        const int width = q.FieldCount();
-        int n = 0;
-        for (q.First(); !q.Eof() && n < kPageRows; q.Next(), ++n) readFields(q, width);
-        q.Close();
-    }
+    FirstPageReading reading(mixes);
+    for (auto _ : state) benchmark::DoNotOptimize(reading.once());
 }
 
 void firstPageRaw(benchmark::State& state, int mixes)
@@ -751,6 +775,15 @@ int main(int argc, char** argv)
         if (ms > 0) paired[w.name] = readInPairs(w, kPairs, std::max(1, int(kPairSideMs / ms)));
     }
 
+    PairedFigures firstPages;
+    const std::string small = "FirstPage/" + std::to_string(kSmallList);
+    const std::string big = "FirstPage/" + std::to_string(kLargeList);
+    if (const double ms = reporter.ms(big + "/TQuery"); ms > 0 && reporter.ms(small + "/TQuery") > 0) {
+        FirstPageReading large(kLargeList);
+        FirstPageReading smallList(kSmallList);
+        firstPages = inPairs(large, smallList, kPairs, std::max(1, int(kPairSideMs / ms)));
+    }
+
     std::fprintf(stderr, "measuring fresh processes...\n");
     const QString translated = large.translate(mixcorte::mixListSql().join(u'\n'));
     const double freshQuery = inFreshProcesses("first-query", large.path(), translated, kFreshRuns) / 1e3;
@@ -763,7 +796,7 @@ int main(int argc, char** argv)
     std::printf("Reading every row in alternating pairs (TQuery / raw keeping rows, elapsed, median of %d)\n", kPairs);
     for (const Workload& w : workloads) {
         const PairedFigures& f = paired[w.name];
-        printPaired(w.name, f.queryMs, f.rawMs, f.ratio, "<= 1.30", 1.3);
+        printPaired(w.name, f.firstMs, f.secondMs, f.ratio, "<= 1.30", 1.3);
     }
     std::printf("Reading every row (TQuery / raw keeping rows, elapsed)\n");
     for (const Workload& w : workloads)
@@ -778,12 +811,12 @@ int main(int argc, char** argv)
         printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"), reporter.ms(std::string(w.name) + "/raw"),
                  "ms", "", 0);
     std::printf("First page, open + %d rows of the list (warm)\n", kPageRows);
-    const std::string small = "FirstPage/" + std::to_string(kSmallList);
-    const std::string big = "FirstPage/" + std::to_string(kLargeList);
     printRow("1,000 mixes, TQuery / raw", reporter.ms(small + "/TQuery"), reporter.ms(small + "/raw"), "ms", "", 0);
     printRow("1,000,000 mixes, TQuery / raw", reporter.ms(big + "/TQuery"), reporter.ms(big + "/raw"), "ms", "", 0);
     printRow("TQuery: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/TQuery"), reporter.ms(small + "/TQuery"),
-             "ms", "<= 1.50", 1.5);
+             "ms", "", 0);
+    printPaired("TQuery: 1,000,000 / 1,000 mixes, in pairs", firstPages.firstMs, firstPages.secondMs, firstPages.ratio,
+                "<= 1.50", 1.5);
     printRow("raw: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/raw"), reporter.ms(small + "/raw"), "ms", "", 0);
     std::printf("First page in a fresh process, 1,000,000 mixes (median of %d)\n", kFreshRuns);
     printRow("fresh, TQuery / raw", freshQuery, freshRaw, "ms", "", 0);
