@@ -80,18 +80,23 @@ vdb::Variant EmpresaAtual()
 double ProximoSequencial(const QString& nomeSequencia)
 {
     const QString nome = nomeSequencia.trimmed();
+    const vdb::Exception missing(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    // The name is pasted into the statement: only a schema-qualified name
+    // goes in, never anything that would change the statement.
+    static const QRegularExpression qualifiedName(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*\\.[A-Za-z][A-Za-z0-9_$#]*$"));
+    if (!qualifiedName.match(nome).hasMatch()) throw missing;
     try {
-        // The name is pasted into the statement: only a schema-qualified
-        // name goes in, never anything that would change the statement.
-        static const QRegularExpression qualifiedName(
-            QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*\\.[A-Za-z][A-Za-z0-9_$#]*$"));
-        if (!qualifiedName.match(nome).hasMatch()) throw vdb::Exception(nome);
         auto query = newQuery({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         query->Open();
         return query->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
+    } catch (const vdb::DatabaseError& e) {
+        // A sequence that is not there is named to the user; any other
+        // failure of the database (a full disk, a lock) keeps its own cause.
+        if (e.message().contains(QLatin1String("ORA-02289"))) throw missing;
+        throw;
     } catch (...) {
-        // Whatever went wrong, the user is told which sequence failed.
-        throw vdb::Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+        throw missing;
     }
 }
 

@@ -28,7 +28,9 @@ vdb::Variant EmpresaAtual();
 
 // Next value of the sequence (a fixed, schema-qualified name chosen by the
 // calling code; anything else is refused before it reaches the statement).
-// Every failure becomes "Sequence <name> não existe!".
+// A failure is "Sequence <name> não existe!", except a failure of the
+// database other than a missing sequence (a full disk, a lock), which keeps
+// its own cause.
 double ProximoSequencial(const QString& nomeSequencia);
 
 // The database server's date and time (days since 30 December 1899).

@@ -9,6 +9,15 @@ namespace {
 
 const QString oldPrefix = QStringLiteral("OLD_");
 
+// A modify or delete sent by key finds no row when another connection has
+// deleted the row or changed its key since it was read.
+QString updateFailedMessage(int changed)
+{
+    return QStringLiteral("Update failed: the statement changed %1 rows where it should change one "
+                          "(the record was changed or deleted by another user)")
+        .arg(changed);
+}
+
 } // namespace
 
 TUpdateSQL::TUpdateSQL(QObject* owner) : QObject(owner) {}
@@ -44,7 +53,8 @@ void TUpdateSQL::Apply(TDataSet* dataSet, TUpdateKind kind, const std::vector<Va
     Connection* connection = dataSet->UpdateConnection();
     if (!connection)
         throw DataSetError(QStringLiteral("Dataset '%1' has no database to apply its updates").arg(dataSet->Name()));
-    connection->execute(sql, params);
+    const int changed = connection->execute(sql, params);
+    if (kind != TUpdateKind::ukInsert && changed != 1) throw DatabaseError(updateFailedMessage(changed));
 }
 
 } // namespace vdb

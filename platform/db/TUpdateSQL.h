@@ -23,7 +23,9 @@ public:
     const QStringList& SQL(TUpdateKind kind) const;
 
     // Runs the statement of `kind` for the dataset's current cached row on
-    // the dataset's connection.
+    // the dataset's connection. A modify or delete that changes other than
+    // exactly one row raises a DatabaseError beginning "Update failed", and
+    // what it changed stays for the caller's rollback.
     void Apply(TDataSet* dataSet, TUpdateKind kind, const std::vector<Variant>& newValues,
                const std::vector<Variant>& oldValues);
 };

@@ -27,3 +27,19 @@ INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (50,
   '%database%is locked%',
   'O registro está bloqueado por outro usuário e o tempo de espera se esgotou.
 Tente novamente em alguns instantes.');
+
+-- A modify or delete sent by key that found no row to change.
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (60,
+  'Update failed:%',
+  'O registro foi alterado ou excluído por outro usuário.
+Feche a tela, abra o registro novamente e refaça a alteração.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (70,
+  '%ORA-01438:%',
+  'Valor maior que o permitido para o campo.
+Informe um número com menos dígitos.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (80,
+  '%ORA-12899:%',
+  'Texto maior que o permitido para o campo.
+Informe um texto mais curto.');

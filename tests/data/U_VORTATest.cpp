@@ -7,6 +7,10 @@
 #include "TDatabase.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +157,7 @@ void PrintTo(const MissingSequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class MissingSequence : public U_VORTA, public ::testing::WithParamInterface<MissingSequenceCase> {};
 
-TEST_P(MissingSequence, EveryFailureNamesTheTrimmedSequence)
+TEST_P(MissingSequence, NamesTheTrimmedSequence)
 {
     try {
         ProximoSequencial(QString::fromUtf8(GetParam().sequence));
@@ -171,6 +175,91 @@ INSTANTIATE_TEST_SUITE_P(
         MissingSequenceCase{"not_a_name", "1 +", "Sequence 1 + não existe!"},
         MissingSequenceCase{"table_not_sequence", "VORTA_PCP.MIX_CORTE", "Sequence VORTA_PCP.MIX_CORTE não existe!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file system of a few megabytes mounted in a temporary folder for one
+// test, so that the test can fill it; not mounted where this process may
+// not mount one (mounting needs root).
+class SmallFileSystem {
+public:
+    SmallFileSystem()
+    {
+        mounted_ = folder_.isValid()
+            && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                            QStringLiteral("-o"), QStringLiteral("size=16m"),
+                                                            QStringLiteral("tmpfs"), folder_.path()})
+                == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder_.path()});
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return folder_.path(); }
+
+    // Writes a file until no room is left.
+    void fill() const
+    {
+        QFile filler(folder_.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    bool mounted_ = false;
+};
+
+// The temporary folder of this process, set for as long as it lives.
+class TemporaryFolderIn {
+public:
+    explicit TemporaryFolderIn(const QString& folder) : previous_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder.toUtf8());
+    }
+    ~TemporaryFolderIn()
+    {
+        if (previous_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous_);
+    }
+    TemporaryFolderIn(const TemporaryFolderIn&) = delete;
+    TemporaryFolderIn& operator=(const TemporaryFolderIn&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
+// Only a sequence that is not there is named as missing: a draw that the
+// disk has no room for tells the user so.
+TEST(FullDisk, ADrawThatCannotBeWrittenKeepsItsCause)
+{
+    const SmallFileSystem disk;
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system could not be mounted (mount -t tmpfs needs root)";
+    const TemporaryFolderIn onTheSmallDisk(disk.path());
+    const ScratchDatabase db;
+    const double first = ProximoSequencial(QStringLiteral("VORTA_PCP.SQ_MIX_CORTE"));
+
+    disk.fill();
+    QString error;
+    for (int draw = 0; draw < 16 && error.isEmpty(); ++draw) {
+        try {
+            ProximoSequencial(QStringLiteral("VORTA_PCP.SQ_MIX_CORTE"));
+        } catch (const vdb::Exception& e) {
+            error = e.message();
+        }
+    }
+    EXPECT_TRUE(error.contains(QLatin1String("database or disk is full"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("não existe"))) << error.toStdString();
+
+    QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+    EXPECT_GT(ProximoSequencial(QStringLiteral("VORTA_PCP.SQ_MIX_CORTE")), first);
+}
 
 // Names that would turn the statement into another one are refused before
 // the statement runs: nothing is read, no sequence is drawn.

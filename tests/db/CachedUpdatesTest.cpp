@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 
+#include <functional>
+
 using namespace dbtest;
 using Status = vdb::TDataSet::TUpdateStatus;
 
@@ -294,6 +296,98 @@ TEST_F(CachedUpdatesTest, AQueryWithoutUpdateObjectOrCacheIsReadOnly)
         EXPECT_EQ(q->State(), vdb::TDataSetState::dsBrowse);
     }
     EXPECT_EQ(q->RecordCount(), 3);
+}
+
+
+// A modify or delete sent by key must change exactly the row it was read
+// from; when another user removed that row or changed its key meanwhile,
+// the statement finds nothing and the save must fail instead of passing
+// for done.
+struct VanishedRowCase {
+    const char* name;
+    bool cached;
+    bool deleting; // else the row is renamed
+    const char* otherUser; // what another connection did to row 1 meanwhile
+};
+
+class VanishedRow : public DbTest, public ::testing::WithParamInterface<VanishedRowCase> {};
+
+QString updateFailure(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const vdb::DatabaseError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+TEST_P(VanishedRow, FailsAndKeepsWhatTheUserDid)
+{
+    const VanishedRowCase& c = GetParam();
+    auto q = items(c.cached);
+    vdb::TDatabase other;
+    other.DriverName = QStringLiteral("SQLITE");
+    other.Params = {QStringLiteral("SERVER NAME=") + dbPath()};
+    other.SetDatabaseName(QStringLiteral("OTHER"));
+    vdb::TQuery otherUser;
+    otherUser.DatabaseName = QStringLiteral("OTHER");
+    otherUser.SetSQL(QString::fromUtf8(c.otherUser));
+    otherUser.ExecSQL();
+    const QStringList storedBefore = stored();
+
+    const auto change = [&] {
+        if (c.deleting)
+            q->Delete();
+        else
+            renameCurrent(*q, QStringLiteral("UNO"));
+    };
+    QString error;
+    if (c.cached) {
+        change();
+        database->StartTransaction();
+        error = updateFailure([&] { q->ApplyUpdates(); });
+        database->Rollback();
+        EXPECT_TRUE(q->UpdatesPending());
+        EXPECT_EQ(q->UpdateStatus(), c.deleting ? Status::usUnmodified : Status::usModified);
+    } else {
+        if (!c.deleting) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("UNO"));
+        }
+        error = updateFailure([&] { c.deleting ? q->Delete() : q->Post(); });
+        if (!c.deleting) {
+            EXPECT_EQ(q->State(), vdb::TDataSetState::dsEdit);
+            EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("UNO"));
+        }
+    }
+    EXPECT_TRUE(error.startsWith(QLatin1String("Update failed"))) << error.toStdString();
+    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_FALSE(database->InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(CachedUpdates, VanishedRow,
+    ::testing::Values(VanishedRowCase{"cached_rename_of_a_deleted_row", true, false, "DELETE FROM T.ITEM WHERE ID = 1"},
+                      VanishedRowCase{"cached_delete_of_a_deleted_row", true, true, "DELETE FROM T.ITEM WHERE ID = 1"},
+                      VanishedRowCase{"cached_rename_of_a_row_whose_key_changed", true, false,
+                                      "UPDATE T.ITEM SET ID = 10 WHERE ID = 1"},
+                      VanishedRowCase{"written_rename_of_a_deleted_row", false, false,
+                                      "DELETE FROM T.ITEM WHERE ID = 1"},
+                      VanishedRowCase{"written_delete_of_a_deleted_row", false, true,
+                                      "DELETE FROM T.ITEM WHERE ID = 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CachedUpdatesTest, AStatementThatChangesSeveralRowsIsRefusedAndUndoneByTheRollback)
+{
+    auto q = items();
+    // Keyed by a column that is not unique: the rename would reach every row.
+    update.ModifySQL = {QStringLiteral("UPDATE T.ITEM SET NAME = :NAME WHERE :OLD_ID IS NOT NULL")};
+    renameCurrent(*q, QStringLiteral("UNO"));
+    database->StartTransaction();
+    EXPECT_TRUE(updateFailure([&] { q->ApplyUpdates(); }).startsWith(QLatin1String("Update failed")));
+    database->Rollback();
+    EXPECT_EQ(stored(), (QStringList{"1:ONE", "2:TWO", "3:THREE"}));
+    EXPECT_TRUE(q->UpdatesPending());
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(DialectTest, TranslationGivesTheTextTheEngineRuns)
     const QString text = db().translate(
         QStringLiteral("select c.nome from loja.cliente c where c.id = :id and c.nome <> 'loja.cliente'"));
     EXPECT_EQ(
-        text, QStringLiteral("SELECT C.NOME FROM \"LOJA.CLIENTE\" C WHERE C.ID = ?1 AND C.NOME <> 'loja.cliente'"));
+        text, QStringLiteral("SELECT C.NOME FROM \"LOJA.CLIENTE\" C WHERE C.ID = TO_NUMBER(?1) AND C.NOME <> 'loja.cliente'"));
     EXPECT_EQ(db().translate(QStringLiteral("delete loja.cliente where id = 1")),
         QStringLiteral("DELETE FROM \"LOJA.CLIENTE\" WHERE ID = 1"));
 }

@@ -174,6 +174,82 @@ TEST_F(ResultTest, DateColumnRefusesTextThatIsNoDate)
     EXPECT_EQ(errorOf(db(), QStringLiteral("update s.t set d = to_date('31/01/2024', 'DD/MM/YYYY')")), QString());
 }
 
+// A column keeps to its declared type on every write, as Oracle's does: a
+// NUMBER(p,s) is rounded to s places and refuses more than p digits, a
+// VARCHAR2(n) or CHAR(n) more than n characters. s.t has n NUMBER(10,2),
+// v VARCHAR2(40), c CHAR(1) and nome VARCHAR2(10).
+TEST_F(ResultTest, DeclaredSizesAreKeptOnEveryWrite)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        Variant value;
+        const char* error; // a part of the error, or "" when the write is taken
+        const char* readBack; // select that reads what was stored
+        Variant stored;
+    } cases[] = {
+        {"number_rounded_on_update", "update s.t set n = :x", 12.3456, "", "select n from s.t", 12.35},
+        {"number_rounded_on_insert", "insert into s.t (n) values (:x)", 0.125001, "",
+            "select n from s.t where n < 1", 0.13},
+        {"number_largest", "update s.t set n = :x", 99999999.99, "", "select n from s.t", 99999999.99},
+        {"number_negative_largest", "update s.t set n = :x", -99999999.99, "", "select n from s.t", -99999999.99},
+        {"number_too_large_once_rounded", "update s.t set n = :x", 99999999.996,
+            "ORA-01438: value larger than specified precision allowed for this column", "select n from s.t", 12.5},
+        {"number_too_large", "update s.t set n = :x", 100000000.0, "ORA-01438", "select n from s.t", 12.5},
+        {"number_too_large_as_literal", "update s.t set n = 1e9", Variant(), "ORA-01438", "select n from s.t", 12.5},
+        {"text_at_its_width", "update s.t set v = :x", QString(40, u'x'), "", "select length(v) from s.t", 40},
+        {"text_past_its_width", "update s.t set v = :x", QString(41, u'x'),
+            "ORA-12899: value too large for column \"S\".\"T\".\"V\" (maximum: 40)", "select v from s.t", "texto"},
+        {"accented_text_counts_characters", "update s.t set nome = :x", QStringLiteral("ÇÃÉÍÓÚÀÂÊÔ"), "",
+            "select nome from s.t", QStringLiteral("ÇÃÉÍÓÚÀÂÊÔ")},
+        {"char_past_its_width", "update s.t set c = :x", "BB", "ORA-12899: value too large for column \"S\".\"T\".\"C\"",
+            "select c from s.t", "B"},
+        {"text_past_its_width_on_insert", "insert into s.t (nome) values (:x)", "onze letras", "ORA-12899",
+            "select count(*) from s.t", 1},
+    };
+    for (const auto& c : cases) {
+        ParamList params;
+        if (!c.value.isNull()) params.push_back({QStringLiteral("x"), c.value});
+        const QString error = errorOf(db(), QString::fromUtf8(c.sql), params);
+        if (*c.error)
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.name << ": " << error;
+        else
+            EXPECT_EQ(error, QString()) << c.name;
+        EXPECT_EQ(scalar(db(), QString::fromUtf8(c.readBack)), c.stored) << c.name;
+        run({QStringLiteral("delete s.t where v is null"),
+            QStringLiteral("update s.t set n = 12.5, v = 'texto', c = 'B', nome = 'n1'")});
+    }
+}
+
+// A text that reads as no number, compared with a number column, is
+// ORA-01722 whether it is written in the statement or bound to a
+// parameter, as Oracle converts it to a number; a number bound as text
+// still finds its row.
+TEST_F(ResultTest, TextComparedWithANumberColumnMustReadAsANumber)
+{
+    const struct {
+        const char* sql;
+        Variant value;
+        const char* error;
+    } cases[] = {
+        {"select 1 from s.t where n = :x", "doze", "ORA-01722"},
+        {"select 1 from s.t where n <> :x", "doze", "ORA-01722"},
+        {"select 1 from s.t where :x = n", "doze", "ORA-01722"},
+        {"select 1 from s.t where n = 'doze'", Variant(), "ORA-01722"},
+        {"select 1 from s.t where n = :x", "12.5", ""},
+        {"select 1 from s.t where n = :x", 12.5, ""},
+        {"select 1 from s.t where n = :x", Variant(), ""},
+        {"select 1 from s.t where v = :x", "doze", ""},
+    };
+    for (const auto& c : cases) {
+        const ParamList params = {{QStringLiteral("x"), c.value}};
+        EXPECT_TRUE(openErrorOf(db(), QString::fromUtf8(c.sql), params).contains(QString::fromUtf8(c.error)))
+            << c.sql << " with " << c.value.toString();
+    }
+    EXPECT_EQ(rows(db(), QStringLiteral("select 1 from s.t where n = :x"), {{QStringLiteral("x"), "12.5"}}).size(), 1u);
+    EXPECT_TRUE(rows(db(), QStringLiteral("select 1 from s.t where n = :x"), {{QStringLiteral("x"), Variant()}}).empty());
+}
+
 TEST_F(ResultTest, EngineErrorsKeepTheEnginesText)
 {
     run({QStringLiteral("create table s.pai (id number primary key)"),
@@ -204,8 +280,6 @@ TEST_F(ResultTest, BadInputGivesAClearErrorOrTheRightResult)
     const QString huge(3'000'000, u'z');
     db().execute(QStringLiteral("update s.t set m = :m"), {{QStringLiteral("m"), huge}});
     EXPECT_EQ(scalar(db(), QStringLiteral("select length(m) from s.t")), Variant(3'000'000));
-    // A text that is no number, compared with a number, matches nothing.
-    EXPECT_TRUE(rows(db(), QStringLiteral("select 1 from s.t where n = :n"), {{QStringLiteral("n"), "doze"}}).empty());
     const char* const broken[] = {
         "select 'sem fim from dual",
         "select * from (select 1 from dual",

@@ -10,6 +10,7 @@
 #include "FormatSettings.h"
 #include "QuerySupport.h"
 #include "TDatabase.h"
+#include "TUpdateSQL.h"
 #include "SqlScript.h"
 #include "mixcorte/MixCorteModel.h"
 
@@ -218,7 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
         RawErrorCase{"empty_required_text", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (90, '', 'B')",
                      "NOT NULL constraint failed", "Campo obrigatório não informado."},
         RawErrorCase{"text_in_number", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES ('X9', 'TESTE', 'B')",
-                     "CHECK constraint failed", "Valor inválido: o campo aceita somente números."}),
+                     "CHECK constraint failed", "Valor inválido: o campo aceita somente números."},
+        RawErrorCase{"text_past_the_column_width",
+                     "UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = RPAD('X', 101, 'X') WHERE ID_MIX_CORTE = 1",
+                     "ORA-12899: value too large for column \"VORTA_PCP\".\"MIX_CORTE\".\"DESCRICAO\"",
+                     "Texto maior que o permitido para o campo."},
+        RawErrorCase{"number_past_the_column_precision",
+                     "UPDATE VORTA_PCP.MIX_CORTE_DERIVADO SET PERCENTUAL_PESO_ENTRADA = 100000", "ORA-01438",
+                     "Valor maior que o permitido para o campo."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Checks are worded by their constraint: the type checks of number columns
@@ -274,6 +282,21 @@ TEST_F(SessionRoutines, LockTimeoutReachesTheUserInPortuguese)
 
     ASSERT_TRUE(raw.contains(QLatin1String("is locked"))) << raw.toStdString();
     EXPECT_TRUE(userMessage(raw).toString().startsWith(QStringLiteral("O registro está bloqueado por outro usuário")));
+}
+
+// The data engine's own refusal of a modify or delete that found no row.
+TEST_F(SessionRoutines, ARecordChangedByAnotherUserIsWordedForTheUser)
+{
+    auto query = openQuery({"SELECT ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 1"});
+    vdb::TUpdateSQL update;
+    update.ModifySQL = mixcorte::mixModifySql();
+    query->UpdateObject = &update;
+    execSql({"DELETE VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 1"});
+    query->Edit();
+    query->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("RENOMEADO"));
+    const QString raw = databaseErrorOf([&] { query->Post(); });
+    EXPECT_TRUE(userMessage(raw).toString().startsWith(
+        QStringLiteral("O registro foi alterado ou excluído por outro usuário.")));
 }
 
 TEST_F(SessionRoutines, MessagesMaySpanSeveralLines)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 namespace vdb::sqlite {
 
@@ -720,55 +721,192 @@ Tokens rewriteConcatenation(const Tokens& t, PassContext&)
     return any ? ConcatenationWriter(t).write() : t;
 }
 
+QString quotedName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 // --- CREATE TABLE -------------------------------------------------------------
 
-// A DATE column only takes dates in the stored layout with the time,
-// 'YYYY-MM-DD HH:MM:SS', as Oracle refuses a literal that does not match its
-// date format; dates are then stored one way and equal dates compare equal.
-//   create table t (d date)
-//   -> create table t (d date CONSTRAINT "ORA-01861: ..." CHECK (d IS NULL OR d GLOB '....-..-.. ..:..:..'))
-// Applies to CREATE [GLOBAL TEMPORARY] TABLE with a column list.
-Tokens addDateChecks(const Tokens& t, PassContext&)
+// A column of CREATE TABLE ... ( ... ) as declared: its definition, the
+// tokens of its name and type, and the numbers in the type's parentheses.
+struct ColumnDefinition {
+    Span definition;
+    int name = -1;
+    int type = -1;
+    std::vector<int> sizes; // VARCHAR2(40) -> {40}, NUMBER(9,4) -> {9, 4}; none when not given or not read
+};
+
+struct TableDefinition {
+    QString name; // as the engine compares it: SCHEMA.TABLE
+    Span nameTokens; // as written
+    bool temporary = false;
+    int open = -1; // the "(" and ")" around the columns
+    int close = -1;
+    std::vector<ColumnDefinition> columns; // table constraints left out
+};
+
+// The numbers of "(p, s)" after the type, when every item is a plain integer.
+std::vector<int> declaredSizes(const Tokens& t, const std::vector<int>& parts)
+{
+    if (parts.size() < 4 || !isSymbol(t[parts[2]], "(")) return {};
+    std::vector<int> sizes;
+    for (size_t k = 3; k < parts.size(); ++k) {
+        const SqlToken& tok = t[parts[k]];
+        if (isSymbol(tok, ")")) return sizes;
+        if (isSymbol(tok, ",")) continue;
+        bool ok = false;
+        const int n = tok.text.toInt(&ok);
+        if (tok.kind != Kind::Number || !ok) {
+            if (tok.kind == Kind::Word && !sizes.empty()) continue; // VARCHAR2(10 CHAR)
+            return {};
+        }
+        sizes.push_back(n);
+    }
+    return {};
+}
+
+// Reads CREATE [GLOBAL TEMPORARY] TABLE name (columns ...); nothing for any
+// other statement or for CREATE TABLE ... AS SELECT.
+std::optional<TableDefinition> readCreateTable(const Tokens& t)
 {
     const std::vector<int> sig = significantIn(t, {0, size(t)});
-    if (sig.size() < 3 || !isWord(t[sig[0]], "CREATE")) return t;
+    if (sig.size() < 3 || !isWord(t[sig[0]], "CREATE")) return std::nullopt;
     size_t k = 1;
+    TableDefinition table;
     while (
-        k < sig.size() && (isWord(t[sig[k]], "GLOBAL") || isWord(t[sig[k]], "TEMPORARY") || isWord(t[sig[k]], "TEMP")))
+        k < sig.size() && (isWord(t[sig[k]], "GLOBAL") || isWord(t[sig[k]], "TEMPORARY") || isWord(t[sig[k]], "TEMP"))) {
+        table.temporary = true;
         ++k;
-    if (k >= sig.size() || !isWord(t[sig[k]], "TABLE")) return t;
-    int open = -1;
+    }
+    if (k + 1 >= sig.size() || !isWord(t[sig[k]], "TABLE") || !startsChain(t, sig[k + 1])) return std::nullopt;
+    const NameChain chain = readChain(t, sig[k + 1]);
+    table.name = chain.name();
+    table.nameTokens = {chain.begin, chain.end};
     for (size_t j = k + 1; j < sig.size(); ++j)
         if (isSymbol(t[sig[j]], "(")) {
-            open = sig[j];
+            table.open = sig[j];
             break;
         } else if (isWord(t[sig[j]], "AS")) {
-            return t;
+            return std::nullopt;
         }
-    if (open < 0) return t;
-    const int close = matchingClose(t, open, size(t));
+    if (table.open < 0) return std::nullopt;
+    table.close = matchingClose(t, table.open, size(t));
 
     static const QSet<QString> tableConstraints = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
         QStringLiteral("FOREIGN"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK")};
+    for (const Span s : splitAtCommas(t, {table.open + 1, table.close})) {
+        const std::vector<int> parts = significantIn(t, s);
+        ColumnDefinition column{s, -1, -1, {}};
+        if (parts.size() >= 2 && isNamePart(t[parts[0]]) && t[parts[1]].kind == Kind::Word
+            && !(t[parts[0]].kind == Kind::Word && tableConstraints.contains(t[parts[0]].text.toUpper()))) {
+            column.name = parts[0];
+            column.type = parts[1];
+            column.sizes = declaredSizes(t, parts);
+        }
+        table.columns.push_back(column);
+    }
+    return table;
+}
+
+QString oracleColumnName(const QString& table, const QString& column)
+{
+    QStringList parts = table.split(u'.');
+    parts << column;
+    for (QString& part : parts) part = u'"' + part + u'"';
+    return parts.join(u'.');
+}
+
+// The check that keeps a column within its declared type, as Oracle's
+// column refuses what it cannot hold; empty for a type without one.
+QString declaredTypeCheck(const Tokens& t, const TableDefinition& table, const ColumnDefinition& column)
+{
+    const QString name = t[column.name].text;
+    const SqlToken& type = t[column.type];
+    if (isWord(type, "DATE"))
+        return QStringLiteral(" CONSTRAINT \"ORA-01861: literal does not match format string\" CHECK (%1 IS NULL OR "
+                              "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+            .arg(name);
+    if (column.sizes.empty()) return {};
+    if (isWord(type, "VARCHAR2") || isWord(type, "VARCHAR") || isWord(type, "CHAR") || isWord(type, "NVARCHAR2")
+        || isWord(type, "NCHAR")) {
+        const QString message = QStringLiteral("ORA-12899: value too large for column %1 (maximum: %2)")
+                                    .arg(oracleColumnName(table.name, namePartText(t[column.name])))
+                                    .arg(column.sizes[0]);
+        return QStringLiteral(" CONSTRAINT %1 CHECK (LENGTH(%2) <= %3)")
+            .arg(quotedName(message), name)
+            .arg(column.sizes[0]);
+    }
+    const int scale = column.sizes.size() > 1 ? column.sizes[1] : 0;
+    if (isWord(type, "NUMBER") && scale >= 0 && column.sizes[0] > scale)
+        return QStringLiteral(" CONSTRAINT \"ORA-01438: value larger than specified precision allowed for this column\""
+                              " CHECK (TYPEOF(%1) NOT IN ('integer', 'real') OR ABS(ROUND(%1, %2)) < 1e%3)")
+            .arg(name)
+            .arg(scale)
+            .arg(column.sizes[0] - scale);
+    return {};
+}
+
+// A column takes only what its declared type holds, as Oracle's does:
+//   create table t (d date, nome varchar2(10), p number(9,4))
+//   -> create table t (d date CONSTRAINT "ORA-01861: ..." CHECK (d IS NULL OR d GLOB '....-..-.. ..:..:..'),
+//                      nome varchar2(10) CONSTRAINT "ORA-12899: ..." CHECK (LENGTH(nome) <= 10),
+//                      p number(9,4) CONSTRAINT "ORA-01438: ..." CHECK (... ABS(ROUND(p, 4)) < 1e5))
+// A DATE takes dates in the stored layout with the time, 'YYYY-MM-DD
+// HH:MM:SS', so dates are stored one way and equal dates compare equal; a
+// text of n characters at most; a number of at most p digits once rounded
+// to its scale (the rounding itself is done by the triggers of
+// roundingTriggers). Applies to CREATE [GLOBAL TEMPORARY] TABLE with a
+// column list.
+Tokens addDeclaredTypeChecks(const Tokens& t, PassContext&)
+{
+    const std::optional<TableDefinition> table = readCreateTable(t);
+    if (!table) return t;
     Tokens out;
-    append(out, t, {0, open + 1});
-    const auto columns = splitAtCommas(t, {open + 1, close});
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const Span s = columns[c];
+    append(out, t, {0, table->open + 1});
+    for (size_t c = 0; c < table->columns.size(); ++c) {
+        const ColumnDefinition& column = table->columns[c];
+        const Span s = column.definition;
         const std::vector<int> parts = significantIn(t, s);
         const int lastPart = parts.empty() ? s.begin - 1 : parts.back();
         append(out, t, {s.begin, lastPart + 1});
-        if (parts.size() >= 2 && isNamePart(t[parts[0]]) && isWord(t[parts[1]], "DATE")
-            && !(t[parts[0]].kind == Kind::Word && tableConstraints.contains(t[parts[0]].text.toUpper())))
-            appendSql(out,
-                QStringLiteral(" CONSTRAINT \"ORA-01861: literal does not match format string\" CHECK (%1 IS NULL OR "
-                               "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                    .arg(t[parts[0]].text));
+        if (column.name >= 0) appendSql(out, declaredTypeCheck(t, *table, column));
         append(out, t, {lastPart + 1, s.end});
-        if (c + 1 < columns.size()) out.push_back(token(Kind::Symbol, QStringLiteral(",")));
+        if (c + 1 < table->columns.size()) out.push_back(token(Kind::Symbol, QStringLiteral(",")));
     }
-    append(out, t, {close, size(t)});
+    append(out, t, {table->close, size(t)});
     return out;
+}
+
+// The triggers that round what is written to a NUMBER(p, s) column to s
+// places after the decimal point, as Oracle stores it:
+//   create table t (p number(9,4))
+//   -> create trigger "VDB$ROUND$T$P$INSERT" after insert on t for each row when new.p <> round(new.p, 4)
+//      begin update t set p = round(p, 4) where rowid = new.rowid; end
+//      (and the same after update of p)
+// Only for a table of the database, not a temporary one.
+std::vector<QString> roundingTriggers(const Tokens& t)
+{
+    const std::optional<TableDefinition> table = readCreateTable(t);
+    std::vector<QString> triggers;
+    if (!table || table->temporary) return triggers;
+    const QString tableName = spanText(t, table->nameTokens);
+    for (const ColumnDefinition& column : table->columns) {
+        if (column.name < 0 || !isWord(t[column.type], "NUMBER") || column.sizes.empty()) continue;
+        const int scale = column.sizes.size() > 1 ? column.sizes[1] : 0;
+        if (scale < 0) continue;
+        const QString name = t[column.name].text;
+        for (const auto& [event, suffix] : {std::pair{QStringLiteral("INSERT"), QStringLiteral("INSERT")},
+                 std::pair{QStringLiteral("UPDATE OF ") + name, QStringLiteral("UPDATE")}}) {
+            const QString trigger = quotedName(
+                QStringLiteral("VDB$ROUND$%1$%2$%3").arg(table->name, namePartText(t[column.name]), suffix));
+            triggers.push_back(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN NEW.%4 <> ROUND(NEW.%4, %5) "
+                                              "BEGIN UPDATE %3 SET %4 = ROUND(%4, %5) WHERE ROWID = NEW.ROWID; END")
+                                   .arg(trigger, event, tableName, name)
+                                   .arg(scale));
+        }
+    }
+    return triggers;
 }
 
 // --- number against text -----------------------------------------------------
@@ -788,11 +926,15 @@ bool readsAsNumber(const SqlToken& literal)
 
 // A column of numbers compared with a text that reads as no number raises
 // ORA-01722 when the comparison runs, as Oracle converts the text to the
-// column's type (the engine would just find no row):
+// column's type (the engine would just find no row, or every row with <>):
 //   where m.id_mix_corte = 'abc'  ->  where m.id_mix_corte = TO_NUMBER('abc')
-// Applies to a (dotted) name compared with a non-empty literal either way
-// round, when the name is a column the engine declares as a number; not to
-// the SET list of an UPDATE, where the column's own checks judge the value.
+//   where m.id_mix_corte = :id    ->  where m.id_mix_corte = TO_NUMBER(:id)
+// A parameter is converted whatever it is bound to, since its value is known
+// only when the statement runs (a number passes unchanged, NULL stays NULL).
+// Applies to a (dotted) name compared with a non-empty literal or a parameter
+// either way round, when the name is a column the engine declares as a
+// number; not to the SET list of an UPDATE, where the column's own checks
+// judge the value.
 Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
 {
     if (!c.columnKind) return t;
@@ -803,7 +945,8 @@ Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
         const SqlToken& tok = t[i];
         if (isWord(tok, "SET")) assigning = true;
         if (isWord(tok, "WHERE")) assigning = false;
-        const bool candidate = !assigning && tok.kind == Kind::String && tok.text != QLatin1String("''") && !readsAsNumber(tok);
+        const bool textLiteral = tok.kind == Kind::String && tok.text != QLatin1String("''") && !readsAsNumber(tok);
+        const bool candidate = !assigning && (textLiteral || tok.kind == Kind::Parameter);
         const int op = candidate ? previousSignificant(t, i - 1) : -1;
         const int after = candidate ? nextSignificant(t, i + 1, size(t)) : size(t);
         int column = -1;
@@ -839,11 +982,6 @@ QString engineWord(const SqlToken& t)
     for (QChar c : upper)
         if (!c.isLetterOrNumber() && c != u'_') return u'"' + upper + u'"';
     return upper;
-}
-
-QString quotedName(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString sqlLiteral(const QString& text)
@@ -1022,7 +1160,7 @@ const Pass oraclePasses[] = {
 // before it (sequence draws are read before schema names are quoted).
 const Pass enginePasses[] = {
     {"|| skips NULL", rewriteConcatenation},
-    {"date columns", addDateChecks},
+    {"declared column types", addDeclaredTypeChecks},
     {"text against numbers", checkTextAgainstNumbers},
     {"'' is NULL", emptyTextIsNull},
     {"division keeps fractions", divisionKeepsFractions},
@@ -1200,6 +1338,11 @@ void translateUnit(const Tokens& t, const Session& s, int depth, Translation& ou
         out.statements.push_back(setRole(t, sig));
     } else if (!expandProcedureCall(t, sig, s, depth, out)) {
         out.statements.push_back(translateSql(t, s, depth));
+        // The table and its rounding triggers are made together or not at all.
+        for (const QString& trigger : roundingTriggers(t)) {
+            out.atomic = true;
+            out.statements.push_back(translateSql(tokenizeSql(trigger), s, depth));
+        }
     }
     if (isWord(t[sig[0]], "CREATE") || isWord(t[sig[0]], "DROP") || isWord(t[sig[0]], "ALTER"))
         out.changesTables = true;
