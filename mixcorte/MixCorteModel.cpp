@@ -69,6 +69,14 @@ QStringList mixDeleteSql()
     };
 }
 
+QStringList mixStoredSql()
+{
+    return {
+        QStringLiteral("select 1 from vorta_pcp.mix_corte"),
+        QStringLiteral(" where id_mix_corte = :id_mix_corte"),
+    };
+}
+
 QStringList mixListSql()
 {
     return {

@@ -74,6 +74,8 @@ inline constexpr QLatin1StringView SequenceDerived{"VORTA_PCP.SQ_MIX_CORTE_DERIV
 QStringList mixInsertSql();
 QStringList mixModifySql();
 QStringList mixDeleteSql();
+// Whether the mix :id_mix_corte is stored: one row when it is, none when not.
+QStringList mixStoredSql();
 
 // The list screen's main statement: every mix by code with the text of its
 // weighing mode, wrapped as TMP so that filter and order lines can follow.

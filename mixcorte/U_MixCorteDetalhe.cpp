@@ -9,6 +9,7 @@
 #include "framework/FormParts.h"
 
 #include "EAbort.h"
+#include "Errors.h"
 #include "MessageDlg.h"
 #include "TcxEditProperties.h"
 
@@ -344,6 +345,21 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     Q_Derivados->AfterScroll = [this](vdb::TDataSet* ds) { Q_DerivadosAfterScroll(ds); };
 }
 
+TF_MixCorteDetalhe::~TF_MixCorteDetalhe()
+{
+    PageControl1->OnChange = nullptr;
+    RGFormaPesagem->OnEditing = nullptr;
+    RGFormaPesagem->OnClick = nullptr;
+    for (vdb::TQuery* list : {Q_Origem, Q_Derivados}) {
+        list->BeforeOpen = nullptr;
+        list->OnNewRecord = nullptr;
+        list->BeforePost = nullptr;
+        list->AfterPost = nullptr;
+        list->AfterDelete = nullptr;
+        list->AfterScroll = nullptr;
+    }
+}
+
 // --- showing ----------------------------------------------------------------------------------------
 
 void TF_MixCorteDetalhe::FormShow(QObject* Sender)
@@ -358,6 +374,27 @@ void TF_MixCorteDetalhe::FormShow(QObject* Sender)
     reopen(Q_Derivados);
     view_Derivados->OptionsData.Editing = !viewOnly();
     view_Derivados->LayoutChanged();
+    warnOfStoredRulesBroken();
+}
+
+// A mix is written line by line as it is edited, so a stored mix can break
+// its rules (a workstation that stopped between two lines of a virtual
+// mix): the user who opens it to edit is told at once, with the warning
+// saving it would give.
+void TF_MixCorteDetalhe::warnOfStoredRulesBroken()
+{
+    if (viewOnly() || MainTable->State() != vdb::TDataSetState::dsEdit) return;
+    const mixcorte::DerivedTotals totals = mixcorte::derivedTotals(*Q_Derivados);
+    QString warning;
+    if (virtualMode() && totals.percentageHundredths != mixcorte::FullPercentageInHundredths)
+        warning = SomaPercentuaisMsg;
+    else if (virtualMode() && totals.palletisedWithoutModel > 0)
+        warning = ModeloPalletMsg;
+    else if (totals.doNotPrintUnpalletised > 0)
+        warning = NaoImprimirMsg;
+    else if (totals.reuseLabel >= 2)
+        warning = ReutilizaEtiquetaMsg;
+    if (!warning.isEmpty()) MessageDlg(warning, mtWarning, mbOK);
 }
 
 void TF_MixCorteDetalhe::PageControl1Change(QObject* /*Sender*/)
@@ -549,8 +586,35 @@ void TF_MixCorteDetalhe::saveMixAndEdit()
 
 // --- saving and closing ------------------------------------------------------------------------------------
 
+// Another workstation may have changed the mix's lines since this screen
+// read them, so the rules that look at the whole list judge the rows as
+// stored: a row edit in progress is written first, then both lists are read
+// again, on the same derived row. False when the mix, once saved, is no
+// longer stored (another workstation deleted it).
+bool TF_MixCorteDetalhe::rereadLists()
+{
+    for (vdb::TQuery* list : {Q_Origem, Q_Derivados})
+        if (list->Active() && inEditOrInsert(list)) list->Post();
+    const vdb::Variant row = currentRowValue(Q_Derivados, QStringLiteral("ID_MIX_CORTE_DERIVADO"));
+    reopen(Q_Origem);
+    reopen(Q_Derivados);
+    if (!row.isNull()) Q_Derivados->Locate(QStringLiteral("ID_MIX_CORTE_DERIVADO"), row);
+    return MainTable->State() == vdb::TDataSetState::dsInsert || mixStored();
+}
+
+bool TF_MixCorteDetalhe::mixStored() const
+{
+    vdb::TQuery query;
+    query.DatabaseName = ListConnection;
+    query.SetSQL(mixcorte::mixStoredSql());
+    query.ParamByName(QStringLiteral("id_mix_corte")).SetValue(mixKey());
+    query.Open();
+    return !query.IsEmpty();
+}
+
 void TF_MixCorteDetalhe::B_GravaClick(QObject* Sender)
 {
+    if (!rereadLists()) throw vdb::UpdateFailed(0);
     if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths) refuse(SomaPercentuaisMsg);
     if (currentRowLacksPalletModel()) refuse(ModeloPalletMsg);
     if (currentRowMisusesDoNotPrint()) refuse(NaoImprimirMsg);
@@ -561,7 +625,8 @@ void TF_MixCorteDetalhe::B_GravaClick(QObject* Sender)
 void TF_MixCorteDetalhe::FormClose(QObject* Sender, TCloseAction& Action)
 {
     // Nothing can be saved in the view-only mode: the rules are not asked for.
-    if (!viewOnly()) {
+    // A mix that another workstation deleted has no rules left to keep.
+    if (!viewOnly() && rereadLists()) {
         if (ContaReutilizaEtiqueta() >= 2) return keepOpen(ReutilizaEtiquetaMsg, Action);
         if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths)
             return keepOpen(SomaPercentuaisMsg, Action);

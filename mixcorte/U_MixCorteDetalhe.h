@@ -40,6 +40,10 @@ public:
     // `owner` is the list screen (F_MixCorte) whose DS_MainTable the
     // controls are bound to.
     explicit TF_MixCorteDetalhe(TF_MixCorte* owner);
+    // Lets go of the handlers first: the base frees the page control, the
+    // option group and the lists after this screen's own part is gone, and
+    // they must not call back into it meanwhile.
+    ~TF_MixCorteDetalhe() override;
 
     TPanel* pnlDados;
     TLabel* lblCodigo;
@@ -154,4 +158,7 @@ private:
     // The current derived row carries "Não Imprimir" without "Paletizar".
     bool currentRowMisusesDoNotPrint() const;
     void setPalletColumnsVisible(bool visible);
+    void warnOfStoredRulesBroken();
+    bool rereadLists();
+    bool mixStored() const;
 };

@@ -24,6 +24,14 @@ public:
     using Exception::Exception;
 };
 
+// A modify or delete sent by key that did not change exactly one row: the
+// record was changed or deleted by another user since it was read. The
+// message begins "Update failed", which the message table words for users.
+class UpdateFailed : public DatabaseError {
+public:
+    explicit UpdateFailed(int changedRows);
+};
+
 // A value that cannot be turned into the requested type.
 class ConversionError : public Exception {
 public:

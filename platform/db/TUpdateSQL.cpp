@@ -9,16 +9,16 @@ namespace {
 
 const QString oldPrefix = QStringLiteral("OLD_");
 
+} // namespace
+
 // A modify or delete sent by key finds no row when another connection has
 // deleted the row or changed its key since it was read.
-QString updateFailedMessage(int changed)
+UpdateFailed::UpdateFailed(int changedRows)
+    : DatabaseError(QStringLiteral("Update failed: the statement changed %1 rows where it should change one "
+                                   "(the record was changed or deleted by another user)")
+                        .arg(changedRows))
 {
-    return QStringLiteral("Update failed: the statement changed %1 rows where it should change one "
-                          "(the record was changed or deleted by another user)")
-        .arg(changed);
 }
-
-} // namespace
 
 TUpdateSQL::TUpdateSQL(QObject* owner) : QObject(owner) {}
 
@@ -54,7 +54,7 @@ void TUpdateSQL::Apply(TDataSet* dataSet, TUpdateKind kind, const std::vector<Va
     if (!connection)
         throw DataSetError(QStringLiteral("Dataset '%1' has no database to apply its updates").arg(dataSet->Name()));
     const int changed = connection->execute(sql, params);
-    if (kind != TUpdateKind::ukInsert && changed != 1) throw DatabaseError(updateFailedMessage(changed));
+    if (kind != TUpdateKind::ukInsert && changed != 1) throw UpdateFailed(changed);
 }
 
 } // namespace vdb

@@ -39,8 +39,11 @@ private:
 TcxGridBandedTableView::TcxGridBandedTableView(QWidget* parent, const QString& name)
     : TcxGridTableView(parent, name), bandHeader_(new TcxGridBandHeader(this))
 {
-    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, bandHeader_, [this] { bandHeader_->update(); });
-    QObject::connect(horizontalHeader(), &QHeaderView::geometriesChanged, bandHeader_, [this] { bandHeader_->update(); });
+    // The band header is told, not the view: the column header may still
+    // signal while the view is being torn down.
+    QWidget* bands = bandHeader_;
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, bands, [bands] { bands->update(); });
+    QObject::connect(horizontalHeader(), &QHeaderView::geometriesChanged, bands, [bands] { bands->update(); });
 }
 
 TcxGridBand& TcxGridBandedTableView::AddBand(const QString& caption)

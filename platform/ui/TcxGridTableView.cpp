@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <algorithm>
@@ -168,8 +169,11 @@ TcxGridTableView::TcxGridTableView(QWidget* parent, const QString& name)
 {
     footer_->hide();
     setItemDelegate(new TcxCellDelegate(this));
-    Connect(horizontalHeader(), &QHeaderView::sectionResized, [this] { footer_->update(); });
-    Connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this] { footer_->update(); });
+    // The footer is told, not the view: the header and the scroll bar may
+    // still signal while the view is being torn down.
+    const QPointer<QWidget> footer = footer_;
+    Connect(horizontalHeader(), &QHeaderView::sectionResized, [footer] { if (footer) footer->update(); });
+    Connect(horizontalScrollBar(), &QScrollBar::valueChanged, [footer] { if (footer) footer->update(); });
 }
 
 TcxGridTableView::~TcxGridTableView()

@@ -97,7 +97,7 @@ struct TcxGridTableOptionsCustomize {
 };
 
 struct TcxGridTableViewStyles {
-    const TcxGridTableViewStyleSheet* StyleSheet = nullptr;
+    TcxStyleSheetRef StyleSheet;
 };
 
 // The look of one cell as the view is about to draw it, for a custom

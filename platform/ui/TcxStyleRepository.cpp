@@ -22,7 +22,7 @@ TcxStyle* TcxStyleRepository::CreateStyle(const QString& name)
 
 TcxGridTableViewStyleSheet* TcxStyleRepository::CreateStyleSheet(const QString& name)
 {
-    sheets_.push_back(std::make_unique<TcxGridTableViewStyleSheet>());
+    sheets_.push_back(std::make_shared<TcxGridTableViewStyleSheet>());
     sheets_.back()->Name = name;
     return sheets_.back().get();
 }

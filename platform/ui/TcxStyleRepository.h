@@ -21,7 +21,7 @@ struct TcxStyle {
 // Which style each element of a table view takes (Content, ContentEven,
 // ContentOdd, Inactive, Selection, Footer, Group, GroupByBox, Header,
 // Indicator, Preview, and BandHeader for banded views).
-class TcxGridTableViewStyleSheet {
+class TcxGridTableViewStyleSheet : public std::enable_shared_from_this<TcxGridTableViewStyleSheet> {
 public:
     QString Name;
     QString Caption;
@@ -31,6 +31,25 @@ public:
 
 private:
     std::map<QString, const TcxStyle*> styles_;
+};
+
+// A view's reference to a style sheet of a repository. It reads as no sheet
+// once the repository is gone, so a view that outlives its styles' owner (a
+// screen freed after the data module, a view torn down after its form's
+// repository) never reads a freed sheet. A sheet that no repository holds
+// reads as none.
+class TcxStyleSheetRef {
+public:
+    TcxStyleSheetRef() = default;
+    TcxStyleSheetRef(const TcxGridTableViewStyleSheet* sheet) // NOLINT: set as a plain pointer is
+        : sheet_(sheet ? sheet->weak_from_this() : std::weak_ptr<const TcxGridTableViewStyleSheet>()) {}
+
+    const TcxGridTableViewStyleSheet* get() const { return sheet_.lock().get(); }
+    operator const TcxGridTableViewStyleSheet*() const { return get(); }
+    const TcxGridTableViewStyleSheet* operator->() const { return get(); }
+
+private:
+    std::weak_ptr<const TcxGridTableViewStyleSheet> sheet_;
 };
 
 // Holds styles and style sheets by name; grids refer to them.
@@ -47,5 +66,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<TcxStyle>> styles_;
-    std::vector<std::unique_ptr<TcxGridTableViewStyleSheet>> sheets_;
+    std::vector<std::shared_ptr<TcxGridTableViewStyleSheet>> sheets_;
 };

@@ -302,6 +302,32 @@ TEST_F(GridTableViewTest, StyleSheetColoursRowsAndHeader)
     EXPECT_EQ(view->palette().color(QPalette::Active, QPalette::Highlight), *selection->Color);
 }
 
+// A view may outlive the repository of its style sheet (a screen freed
+// after its style owner): it then draws with its own look and never reads
+// the freed sheet, while its columns still go and it still paints.
+TEST_F(GridTableViewTest, AStyleSheetWhoseRepositoryIsGoneReadsAsNone)
+{
+    QColor evenColour;
+    {
+        TcxStyleRepository repository;
+        TcxStyle* even = repository.CreateStyle(QStringLiteral("even"));
+        even->Color = QColor(0xF1, 0xF0, 0xED);
+        evenColour = *even->Color;
+        TcxGridTableViewStyleSheet* sheet = repository.CreateStyleSheet(QStringLiteral("Default"));
+        sheet->SetStyle(QStringLiteral("ContentEven"), even);
+        sheet->SetStyle(QStringLiteral("Footer"), even);
+        view->Styles.StyleSheet = sheet;
+        view->LayoutChanged();
+        ASSERT_EQ(view->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), evenColour);
+    }
+    EXPECT_EQ(view->Styles.StyleSheet.get(), nullptr);
+    EXPECT_NE(view->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), evenColour);
+    delete id;
+    id = nullptr;
+    showActive(form.get());
+    EXPECT_FALSE(view->grab().isNull());
+}
+
 TEST_F(GridTableViewTest, ColumnAutoWidthSharesTheWidthByProportion)
 {
     view->OptionsView.ColumnAutoWidth = true;
