@@ -551,11 +551,25 @@ void TF_MixCorteDetalhe::saveMixAndEdit()
 
 void TF_MixCorteDetalhe::B_GravaClick(QObject* Sender)
 {
+    refuseWhatSavingRefuses();
+    saveMixAndEdit();
+    TF_DetailGrid5::B_GravaClick(Sender);
+}
+
+void TF_MixCorteDetalhe::B_NovoClick(QObject* Sender)
+{
+    // "&Novo" saves the mix and leaves it as closing does: the rules of
+    // saving, then the one of closing that saving leaves to the close.
+    refuseWhatSavingRefuses();
+    if (ContaReutilizaEtiqueta() >= 2) refuse(ReutilizaEtiquetaMsg);
+    TF_DetailGrid5::B_NovoClick(Sender);
+}
+
+void TF_MixCorteDetalhe::refuseWhatSavingRefuses() const
+{
     if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths) refuse(SomaPercentuaisMsg);
     if (currentRowLacksPalletModel()) refuse(ModeloPalletMsg);
     if (currentRowMisusesDoNotPrint()) refuse(NaoImprimirMsg);
-    saveMixAndEdit();
-    TF_DetailGrid5::B_GravaClick(Sender);
 }
 
 void TF_MixCorteDetalhe::FormClose(QObject* Sender, TCloseAction& Action)
