@@ -166,7 +166,14 @@ void TF_DetailGrid5::ConsultaRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::Novo()
 {
-    MainTable->Insert();
+    try {
+        MainTable->Insert();
+    } catch (...) {
+        // A record whose defaults could not be given (no key drawn) is not
+        // left behind as a blank row.
+        finishEdit();
+        throw;
+    }
 }
 
 void TF_DetailGrid5::Altera()

@@ -11,10 +11,13 @@
 #include "Guard.h"
 #include "TSysTime.h"
 #include "data/U_VORTA.h"
+#include "TDataSet.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QtTest/QTest>
@@ -74,6 +77,48 @@ protected:
 
     int mixCount() const { return selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(); }
 
+    void deleteEveryMix() const
+    {
+        for (const char* table : {"MIX_CORTE_DERIVADO", "MIX_CORTE_ORIGEM", "MIX_CORTE"})
+            host->exec(QStringLiteral("DELETE FROM VORTA_PCP.") + QLatin1String(table));
+    }
+
+    // Clicks the description cell of the list's row `row`.
+    static void clickListRow(TF_MixCorte* list, int row)
+    {
+        TcxGridDBTableView* view = list->cxGridPrinciplaDBTV;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 1)).center());
+    }
+
+    // Types a description into the detail screen's box, as the user does.
+    static void typeDescription(TF_MixCorteDetalhe& detail, const QString& text)
+    {
+        QTest::mouseClick(detail.edtDescricao, Qt::LeftButton);
+        QTest::keyClicks(detail.edtDescricao, text);
+    }
+
+    // Leaves a detail screen that a step did not close, without its checks.
+    static void leaveIfStillOpen(TF_MixCorteDetalhe& detail)
+    {
+        if (detail.ModalResult() != mrNone)
+            return;
+        detail.OnClose = nullptr;
+        detail.SetModalResult(mrCancel);
+    }
+
+    // The list's commands that are disabled, by name.
+    static QStringList disabledCommands(const TF_MixCorte& list)
+    {
+        const std::pair<const char*, bool> commands[] = {
+            {"B_Novo", list.B_Novo->Enabled()},     {"B_Altera", list.B_Altera->Enabled()},
+            {"B_Exclui", list.B_Exclui->Enabled()}, {"B_Print", list.B_Print->Enabled()},
+            {"Novo1", list.Novo1->Enabled()},       {"Altera1", list.Altera1->Enabled()},
+            {"Exclui1", list.Exclui1->Enabled()},   {"Imprime1", list.Imprime1->Enabled()}};
+        QStringList disabled;
+        for (const auto& [name, enabled] : commands)
+            if (!enabled) disabled << QString::fromLatin1(name);
+        return disabled;
+    }
 };
 
 // --- opening -------------------------------------------------------------------------
@@ -391,6 +436,32 @@ TEST_F(MixCorteScreenTest, DeleteAsksAndDoesNotReloadTheList)
     ASSERT_EQ(responder.Calls().size(), 1u);
     EXPECT_EQ(responder.Calls()[0].Text, QStringLiteral("Deseja excluir registro?"));
     EXPECT_FALSE(list->MainTable->UpdatesPending());
+}
+
+TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheList)
+{
+    host->exec(QStringLiteral("DROP SEQUENCE VORTA_PCP.SQ_MIX_CORTE"));
+    TF_MixCorte* list = openList();
+    moduletest::ErrorDialogSeen error;
+    moduletest::readModalErrorDialog(error);
+
+    QTest::mouseClick(list->B_Novo, Qt::LeftButton);
+
+    EXPECT_EQ(error.times, 1);
+    EXPECT_FALSE(list->F_MixCorteDetalhe->isVisible());
+    EXPECT_EQ(list->MainTable->State(), vdb::TDataSetState::dsBrowse);
+    ASSERT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    // "&Altera" opens the mix the list stands on.
+    QString codeShown;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        codeShown = detail.txtCodigo->text();
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    EXPECT_EQ(codeShown, QStringLiteral("1"));
+    EXPECT_EQ(mixCount(), 3);
 }
 
 // --- the detail screen's header -------------------------------------------------------------
