@@ -104,6 +104,10 @@ void TF_DetailGrid5::NovoRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::AlteraRegistro(vdb::TQuery*& MTable)
 {
+    // With no current record there is nothing to edit: the dataset would
+    // turn the edit into an insert, past the insert permission.
+    if (!MTable->Active() || MTable->IsEmpty())
+        return;
     MainTable = MTable;
     readPermissions();
     if (!OnShow && SavedObjectsCount >= 1)

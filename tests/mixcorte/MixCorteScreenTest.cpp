@@ -438,6 +438,37 @@ TEST_F(MixCorteScreenTest, DeleteAsksAndDoesNotReloadTheList)
     EXPECT_FALSE(list->MainTable->UpdatesPending());
 }
 
+// A double click on an empty list edits nothing: with no current record
+// there is no mix to open, whatever the insert permission says.
+class DoubleClickOnAnEmptyList : public MixCorteScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleClickOnAnEmptyList, OpensNoNewMix)
+{
+    deleteEveryMix();
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(%1, 0, 0); END;").arg(QLatin1String(GetParam())));
+    TF_MixCorte* list = openList();
+    MessageResponder responder{mrNo};
+    bool opened = false;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        opened = true;
+        typeDescription(detail, QStringLiteral("mix sem permissao"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+    QWidget* viewport = list->cxGridPrinciplaDBTV->viewport();
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, 10));
+
+    EXPECT_FALSE(opened);
+    ModalDriver::Clear();
+    EXPECT_EQ(mixCount(), 0);
+    EXPECT_EQ(list->MainTable->State(), vdb::TDataSetState::dsBrowse);
+    EXPECT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, DoubleClickOnAnEmptyList, ::testing::Values("1", "0"),
+                         [](const auto& info) { return std::string(*info.param == '1' ? "no_insert" : "insert_allowed"); });
+
 TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheList)
 {
     host->exec(QStringLiteral("DROP SEQUENCE VORTA_PCP.SQ_MIX_CORTE"));
