@@ -495,6 +495,26 @@ TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheLis
     EXPECT_EQ(mixCount(), 3);
 }
 
+TEST_F(MixCorteScreenTest, AFailedDeleteOfTheOnlyMixLeavesItsCommandsEnabled)
+{
+    deleteEveryMix();
+    host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (90, 'UNICO', 'B')"));
+    host->exec(QStringLiteral("CREATE TRIGGER VORTA_PCP.TG_MIX_CORTE_SEM_EXCLUSAO BEFORE DELETE ON VORTA_PCP.MIX_CORTE "
+                              "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"));
+    TF_MixCorte* list = openList();
+    MessageResponder responder{mrYes};
+    moduletest::ErrorDialogSeen error;
+    moduletest::readModalErrorDialog(error);
+
+    QTest::mouseClick(list->B_Exclui, Qt::LeftButton);
+
+    EXPECT_EQ(error.times, 1);
+    EXPECT_EQ(mixCount(), 1);
+    ASSERT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("UNICO"));
+    EXPECT_EQ(disabledCommands(*list), QStringList());
+}
+
 // --- the detail screen's header -------------------------------------------------------------
 
 TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)
