@@ -270,7 +270,8 @@ void TF_DetailGrid5::FormActivate(QObject* /*Sender*/)
     raise();
     activateWindow();
     SavedObjects[0].OnShow = std::exchange(OnShow, nullptr);
-    SavedObjectsCount = 1;
+    // Parked again before any NovoRegistro: the entries kept so far stay.
+    SavedObjectsCount = std::max(SavedObjectsCount, 1);
     for (int i = 0; i < ComponentCount(); ++i)
         park(Components(i));
     SaveObjectsNow = false;
@@ -371,22 +372,41 @@ void TF_DetailGrid5::park(QObject* component)
     const QString className = QString::fromLatin1(component->metaObject()->className());
     if (!isParkedKind(className) || component == B_Sair || component == Sair1)
         return;
+    // A control still parked by an earlier view-only opening keeps the state
+    // it had before that first parking, so that the next NovoRegistro gives
+    // back what the user may do rather than "disabled".
+    if (!isParked(component))
+        keepState(component, className);
+    if (auto* button = qobject_cast<TSpeedButton*>(component))
+        button->SetEnabled(false);
+    else if (auto* item = qobject_cast<TMenuItem*>(component))
+        item->SetEnabled(false);
+    else if (auto* grid = qobject_cast<TDBGrid*>(component))
+        grid->SetReadOnly(true);
+}
+
+bool TF_DetailGrid5::isParked(const QObject* component) const
+{
+    for (int i = 1; i < SavedObjectsCount; ++i)
+        if (SavedObjects[static_cast<size_t>(i)].SavedObject == component)
+            return true;
+    return false;
+}
+
+void TF_DetailGrid5::keepState(QObject* component, const QString& className)
+{
     if (SavedObjectsCount >= static_cast<int>(SavedObjects.size()))
         SavedObjects.resize(SavedObjects.size() * 2);
     TSavedObject& saved = SavedObjects[static_cast<size_t>(SavedObjectsCount)];
     saved = TSavedObject{};
     saved.SavedObject = component;
     saved.SavedClass = className;
-    if (auto* button = qobject_cast<TSpeedButton*>(component)) {
+    if (auto* button = qobject_cast<TSpeedButton*>(component))
         saved.Enabled = button->Enabled();
-        button->SetEnabled(false);
-    } else if (auto* item = qobject_cast<TMenuItem*>(component)) {
+    else if (auto* item = qobject_cast<TMenuItem*>(component))
         saved.Enabled = item->Enabled();
-        item->SetEnabled(false);
-    } else if (auto* grid = qobject_cast<TDBGrid*>(component)) {
+    else if (auto* grid = qobject_cast<TDBGrid*>(component))
         saved.ReadOnly = grid->ReadOnly();
-        grid->SetReadOnly(true);
-    }
     ++SavedObjectsCount;
 }
 

@@ -129,6 +129,9 @@ private:
     void readPermissions();
     void unparkAll();
     void park(QObject* component);
+    bool isParked(const QObject* component) const;
+    // Fills the next parking entry with the control and its present state.
+    void keepState(QObject* component, const QString& className);
     void finishEdit();
     bool editing() const;
     vdb::TDatabase* database() const;

@@ -515,6 +515,46 @@ TEST_F(MixCorteScreenTest, AFailedDeleteOfTheOnlyMixLeavesItsCommandsEnabled)
     EXPECT_EQ(disabledCommands(*list), QStringList());
 }
 
+// A user who may insert but not update sees mixes view-only; however many
+// he viewed, a new mix can then be saved.
+class InsertOnlyUser : public MixCorteScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InsertOnlyUser, SavesANewMixAfterViewingMixes)
+{
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(0, 1, 0); END;"));
+    TF_MixCorte* list = openList();
+    for (int row = 0; row < GetParam(); ++row) {
+        clickListRow(list, row);
+        whileDetailShown([](TF_MixCorteDetalhe& detail) {
+            QApplication::setActiveWindow(&detail);   // the user works in the screen
+            QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+            leaveIfStillOpen(detail);
+        });
+        QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    }
+    QStringList disabled;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        for (const TSpeedButton* button : {detail.B_Novo, detail.B_Grava, detail.btnInserirProdutoOrigem,
+                                           detail.btnExcluirProdutoOrigem, detail.btnInserirProdutoDerivado,
+                                           detail.btnExcluirProdutoDerivado})
+            if (!button->Enabled()) disabled << button->objectName();
+        for (const TMenuItem* item : {detail.Novo1, detail.Grava1, detail.Adiciona1, detail.Exclui1})
+            if (!item->Enabled()) disabled << item->objectName();
+        typeDescription(detail, QStringLiteral("mix novo"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+
+    QTest::mouseClick(list->B_Novo, Qt::LeftButton);
+
+    EXPECT_EQ(disabled, QStringList());
+    EXPECT_EQ(mixCount(), 4);
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE WHERE DESCRICAO = 'MIX NOVO'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, InsertOnlyUser, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "_viewed"; });
+
 // --- the detail screen's header -------------------------------------------------------------
 
 TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)
