@@ -423,6 +423,47 @@ INSTANTIATE_TEST_SUITE_P(
         NovoCase{"scale_takes_any_percentages", "B", {{7, 10.0}, {8, 20.0}}, 8, -1, {}, "B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- "Balança" refused goes back to the option selected before -----------------------------------
+
+struct ScaleRefusedCase {
+    const char* name;
+    const char* mode;     // as stored
+    int shownAfter;       // the option selected after the refusal; -1: none
+    Variant saved;        // the mode "&Grava" stores
+};
+
+void PrintTo(const ScaleRefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleRefused : public MixCorteDetalheTest, public ::testing::WithParamInterface<ScaleRefusedCase> {};
+
+TEST_P(ScaleRefused, SelectsThePreviousOptionAgainAndSavingKeepsIt)
+{
+    const ScaleRefusedCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), {{7, 100.0, mixcorte::LabelDoNotPrint, 1, 1.0}});
+    MessageResponder responder;
+    int shown = -2;
+    bool closed = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        clickMode(detail, 0);
+        shown = detail.RGFormaPesagem->ItemIndex();
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        closed = detail.ModalResult() != mrNone;
+    });
+
+    EXPECT_EQ(texts(responder), QStringList{ScaleWarning});
+    EXPECT_EQ(shown, c.shownAfter);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(storedMode(TestMix), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaleRefused,
+    ::testing::Values(ScaleRefusedCase{"from_totally_virtual", "T", 2, Variant(QStringLiteral("T"))},
+                      // A code that matches no option: none is selected again, and the field is cleared.
+                      ScaleRefusedCase{"from_no_option", "X", -1, Variant()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the percentage column as a mix opens -----------------------------------------------------------
 
 struct OpeningCase {
