@@ -14,12 +14,9 @@
 #include "data/U_VORTA.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
-
-// The context of the translation data that gives this screen's message
-// boxes their titles and buttons.
-constexpr QLatin1StringView boxTexts{"TF_DetailGrid5.TMsgDlg"};
 
 bool isParkedKind(const QString& className)
 {
@@ -120,11 +117,9 @@ void TF_DetailGrid5::AlteraRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::ExcluiRegistro(vdb::TQuery*& MTable, bool Pergunta, int Retorno)
 {
-    if (Pergunta) {
-        const TMsgDlgTextsScope texts(boxTexts);
+    if (Pergunta)
         Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_0")), mtConfirmation,
                              mbYes | mbNo);
-    }
     if (Retorno != mrYes)
         return;
     MainTable = MTable;
@@ -285,12 +280,8 @@ void TF_DetailGrid5::FormClose(QObject* /*Sender*/, TCloseAction& Action)
         ExecutaOnExit();
     if (!MainTable->CachedUpdates || (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)))
         return;
-    int answer = mrCancel;
-    {
-        const TMsgDlgTextsScope texts(boxTexts);
-        answer = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")), mtConfirmation,
-                            mbYesNoCancel);
-    }
+    const int answer =
+        MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")), mtConfirmation, mbYesNoCancel);
     switch (answer) {
     case mrYes: Grava(); break;
     case mrNo: Cancela(); break;

@@ -596,6 +596,8 @@ struct LanguageCase {
     const char* novo;
     const char* title;
     const char* closeQuestion;
+    QStringList warningBox;    // title and buttons
+    QStringList questionBox;   // title and buttons
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os)
@@ -613,7 +615,7 @@ protected:
 };
 
 // The list's texts follow the language; the detail screen's questions too,
-// with English titles and buttons in every language.
+// with their boxes' titles.
 TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
 {
     const LanguageCase& c = GetParam();
@@ -633,14 +635,59 @@ TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
 
     ASSERT_EQ(responder.Calls().size(), 1u);
     EXPECT_EQ(responder.Calls()[0].Text, QString::fromUtf8(c.closeQuestion));
-    EXPECT_EQ(responder.Calls()[0].Caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(responder.Calls()[0].Caption, GetParam().questionBox.first());
+}
+
+// Queues a step for the next message box: its title and button texts are
+// added to `boxes` and the button `answer` (mbOK, mbNo, ...) is clicked.
+void readBox(std::vector<QStringList>& boxes, const char* answer)
+{
+    ModalDriver::Enqueue([&boxes, answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QStringList seen{box->windowTitle()};
+        for (const char* name : {"mbYes", "mbNo", "mbOK", "mbCancel"})
+            if (const auto* button = box->findChild<QAbstractButton*>(QLatin1String(name))) seen << button->text();
+        boxes.push_back(seen);
+        auto* chosen = box->findChild<QAbstractButton*>(QLatin1String(answer));
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+    });
+}
+
+// A refused save and the question of closing, on one screen: the boxes'
+// titles and buttons are all in the language the host asked for.
+TEST_P(Language, BoxesOfOneScreenShowTitlesAndButtonsInOneLanguage)
+{
+    TF_MixCorte* list = openList();
+    std::vector<QStringList> boxes;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        QTest::mouseClick(detail.edtDescricao, Qt::LeftButton);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_End);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_Delete);
+        readBox(boxes, "mbOK");
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);   // the description is missing
+        readBox(boxes, "mbNo");
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);    // the change is dropped
+    });
+
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+
+    EXPECT_EQ(ModalDriver::Pending(), 0);
+    EXPECT_EQ(boxes, (std::vector<QStringList>{GetParam().warningBox, GetParam().questionBox}));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 1")).toString(),
+              QStringLiteral("DESOSSA TRASEIRO BOI"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MixCorte, Language,
-    ::testing::Values(LanguageCase{"portuguese", 1, "&Novo", "Listagem Produto Mix", "Dados alterados. Deseja gravar o registro?"},
-                      LanguageCase{"spanish", 2, "&Nuevo", "ListadoProduto Mix", "Desea gravar el registro?"},
-                      LanguageCase{"english", 3, "&New", "ReportProduto Mix", "Do you save record?"}),
+    ::testing::Values(LanguageCase{"portuguese", 1, "&Novo", "Listagem Produto Mix", "Dados alterados. Deseja gravar o registro?",
+                                   {"Advertência", "OK"}, {"Confirmação", "&Sim", "&Não", "Cancela"}},
+                      LanguageCase{"spanish", 2, "&Nuevo", "ListadoProduto Mix", "Desea gravar el registro?",
+                                   {"Advertencia", "OK"}, {"Confirmación", "&Sí", "&No", "Cancelar"}},
+                      LanguageCase{"english", 3, "&New", "ReportProduto Mix", "Do you save record?",
+                                   {"Warning", "OK"}, {"Confirm", "&Yes", "&No", "Cancel"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
