@@ -541,18 +541,38 @@ TEST_F(MixCorteDetalheTest, TwoReusedLabelsRefuseEveryPostAndTheClosingUntilOneI
     writeMix(QStringLiteral("V"), {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}});
     const auto before = derivedRows(TestMix);
     MessageResponder responder;
+    bool refusedRowInEdit = false, keptOpen = false, closedBySaving = false;
+    std::vector<Row> afterRefusals;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
-        showDerivedPage(detail);
+        clickDerivedTab(detail);
+        clickDerivedRow(detail, 7);
         typePercentage(detail, QStringLiteral("60"));
-        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsEdit);   // the refused row stays in editing
+        refusedRowInEdit = detail.Q_Derivados->State() == vdb::TDataSetState::dsEdit;
         detail.Q_Derivados->Cancel();
         QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        // Once the closing has kept the screen open: one of the two is
+        // changed to "Imprimir", and the mix is saved and closed.
+        QTimer::singleShot(0, &detail, [&] {
+            keptOpen = detail.IsModal();
+            afterRefusals = derivedRows(TestMix);
+            clickDerivedRow(detail, 7);
+            chooseInList(detail, detail.view_DerivadosREUTILIZA_ETIQUETA, QStringLiteral("Imprimir"));
+            typeAtEndOfDescription(detail, QStringLiteral(" NOVO"));
+            QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+            closedBySaving = detail.ModalResult() != mrNone;
+        });
     });
 
     // The second warning is the closing's, which kept the screen open.
     EXPECT_EQ(texts(responder), (QStringList{ReuseWarning, ReuseWarning}));
-    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_TRUE(refusedRowInEdit);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(afterRefusals, before);
+    EXPECT_TRUE(closedBySaving);
+    EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 50.0, 0.0, Variant()},
+                                                      {901.0, 8.0, 1.0, 50.0, 0.0, Variant()}}));
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE NOVO"));
 }
 
 TEST_F(MixCorteDetalheTest, NaoImprimirIsOfferedOnlyOutsideTheScaleMode)
