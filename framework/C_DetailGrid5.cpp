@@ -14,12 +14,9 @@
 #include "data/U_VORTA.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
-
-// The context of the translation data that gives this screen's message
-// boxes their titles and buttons.
-constexpr QLatin1StringView boxTexts{"TF_DetailGrid5.TMsgDlg"};
 
 bool isParkedKind(const QString& className)
 {
@@ -104,6 +101,10 @@ void TF_DetailGrid5::NovoRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::AlteraRegistro(vdb::TQuery*& MTable)
 {
+    // With no current record there is nothing to edit: the dataset would
+    // turn the edit into an insert, past the insert permission.
+    if (!MTable->Active() || MTable->IsEmpty())
+        return;
     MainTable = MTable;
     readPermissions();
     if (!OnShow && SavedObjectsCount >= 1)
@@ -116,11 +117,9 @@ void TF_DetailGrid5::AlteraRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::ExcluiRegistro(vdb::TQuery*& MTable, bool Pergunta, int Retorno)
 {
-    if (Pergunta) {
-        const TMsgDlgTextsScope texts(boxTexts);
+    if (Pergunta)
         Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_0")), mtConfirmation,
                              mbYes | mbNo);
-    }
     if (Retorno != mrYes)
         return;
     MainTable = MTable;
@@ -166,7 +165,14 @@ void TF_DetailGrid5::ConsultaRegistro(vdb::TQuery*& MTable)
 
 void TF_DetailGrid5::Novo()
 {
-    MainTable->Insert();
+    try {
+        MainTable->Insert();
+    } catch (...) {
+        // A record whose defaults could not be given (no key drawn) is not
+        // left behind as a blank row.
+        finishEdit();
+        throw;
+    }
 }
 
 void TF_DetailGrid5::Altera()
@@ -259,7 +265,8 @@ void TF_DetailGrid5::FormActivate(QObject* /*Sender*/)
     raise();
     activateWindow();
     SavedObjects[0].OnShow = std::exchange(OnShow, nullptr);
-    SavedObjectsCount = 1;
+    // Parked again before any NovoRegistro: the entries kept so far stay.
+    SavedObjectsCount = std::max(SavedObjectsCount, 1);
     for (int i = 0; i < ComponentCount(); ++i)
         park(Components(i));
     SaveObjectsNow = false;
@@ -273,12 +280,8 @@ void TF_DetailGrid5::FormClose(QObject* /*Sender*/, TCloseAction& Action)
         ExecutaOnExit();
     if (!MainTable->CachedUpdates || (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)))
         return;
-    int answer = mrCancel;
-    {
-        const TMsgDlgTextsScope texts(boxTexts);
-        answer = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")), mtConfirmation,
-                            mbYesNoCancel);
-    }
+    const int answer =
+        MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")), mtConfirmation, mbYesNoCancel);
     switch (answer) {
     case mrYes: Grava(); break;
     case mrNo: Cancela(); break;
@@ -360,22 +363,41 @@ void TF_DetailGrid5::park(QObject* component)
     const QString className = QString::fromLatin1(component->metaObject()->className());
     if (!isParkedKind(className) || component == B_Sair || component == Sair1)
         return;
+    // A control still parked by an earlier view-only opening keeps the state
+    // it had before that first parking, so that the next NovoRegistro gives
+    // back what the user may do rather than "disabled".
+    if (!isParked(component))
+        keepState(component, className);
+    if (auto* button = qobject_cast<TSpeedButton*>(component))
+        button->SetEnabled(false);
+    else if (auto* item = qobject_cast<TMenuItem*>(component))
+        item->SetEnabled(false);
+    else if (auto* grid = qobject_cast<TDBGrid*>(component))
+        grid->SetReadOnly(true);
+}
+
+bool TF_DetailGrid5::isParked(const QObject* component) const
+{
+    for (int i = 1; i < SavedObjectsCount; ++i)
+        if (SavedObjects[static_cast<size_t>(i)].SavedObject == component)
+            return true;
+    return false;
+}
+
+void TF_DetailGrid5::keepState(QObject* component, const QString& className)
+{
     if (SavedObjectsCount >= static_cast<int>(SavedObjects.size()))
         SavedObjects.resize(SavedObjects.size() * 2);
     TSavedObject& saved = SavedObjects[static_cast<size_t>(SavedObjectsCount)];
     saved = TSavedObject{};
     saved.SavedObject = component;
     saved.SavedClass = className;
-    if (auto* button = qobject_cast<TSpeedButton*>(component)) {
+    if (auto* button = qobject_cast<TSpeedButton*>(component))
         saved.Enabled = button->Enabled();
-        button->SetEnabled(false);
-    } else if (auto* item = qobject_cast<TMenuItem*>(component)) {
+    else if (auto* item = qobject_cast<TMenuItem*>(component))
         saved.Enabled = item->Enabled();
-        item->SetEnabled(false);
-    } else if (auto* grid = qobject_cast<TDBGrid*>(component)) {
+    else if (auto* grid = qobject_cast<TDBGrid*>(component))
         saved.ReadOnly = grid->ReadOnly();
-        grid->SetReadOnly(true);
-    }
     ++SavedObjectsCount;
 }
 

@@ -19,8 +19,8 @@
 //   screen; a failure rolls back and the record is back with nothing cached;
 // - ConsultaRegistro: shows the record unchanged with saving disabled.
 //
-// The message boxes this base asks (IDS_0, IDS_1) carry English titles and
-// buttons in every language, as its translation data gives them.
+// The questions this base asks (IDS_0, IDS_1) are in the active language,
+// and so are their boxes' titles and buttons, as every box of the module.
 
 #include "TBevel.h"
 #include "TColumn.h"
@@ -129,6 +129,9 @@ private:
     void readPermissions();
     void unparkAll();
     void park(QObject* component);
+    bool isParked(const QObject* component) const;
+    // Fills the next parking entry with the control and its present state.
+    void keepState(QObject* component, const QString& className);
     void finishEdit();
     bool editing() const;
     vdb::TDatabase* database() const;

@@ -51,6 +51,16 @@ void setEnabledWhileVisible(TSpeedButton* button, bool enabled)
 
 } // namespace
 
+class TF_EntryGrid5::RowsWatch : public vdb::TDataLink {
+public:
+    RowsWatch(TF_EntryGrid5& screen, vdb::TDataSource& source) : screen_(screen) { source.AddLink(this); }
+
+private:
+    void DataSetChanged() override { screen_.Ativa_Desativa_Botoes(); }
+
+    TF_EntryGrid5& screen_;
+};
+
 TPermissoes LePermissoes(QObject* owner)
 {
     vdb::TQuery query(owner);
@@ -193,6 +203,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponentOwner* owner) : TForm(owner)
     DS_MainTable = new vdb::TDataSource(this);
     DS_MainTable->setObjectName(QStringLiteral("DS_MainTable"));
     DS_MainTable->SetDataSet(MainTable);
+    rowsWatch_ = std::make_unique<RowsWatch>(*this, *DS_MainTable);
 
     Q_Criterio_Filtro2 = new vdb::TQuery(this);
     Q_Criterio_Filtro2->SetName(QStringLiteral("Q_Criterio_Filtro2"));
@@ -219,6 +230,8 @@ TF_EntryGrid5::TF_EntryGrid5(TComponentOwner* owner) : TForm(owner)
     OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
     OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
 }
+
+TF_EntryGrid5::~TF_EntryGrid5() = default;
 
 void TF_EntryGrid5::FormCreate(QObject* /*Sender*/) {}
 

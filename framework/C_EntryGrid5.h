@@ -26,6 +26,7 @@
 #include "TsiLang.h"
 
 #include <QStringList>
+#include <memory>
 
 class TF_FiltroGlobal2;
 
@@ -59,6 +60,7 @@ class TF_EntryGrid5 : public TForm {
     Q_OBJECT
 public:
     explicit TF_EntryGrid5(TComponentOwner* owner);
+    ~TF_EntryGrid5() override;
 
     // --- tool bar -------------------------------------------------------------
     TPanel* Template_Panel1;
@@ -150,4 +152,9 @@ private:
 
     TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
     TPermissoes permissions_;
+    // Recomputes the buttons whenever MainTable's rows change as a whole,
+    // also when no open, post or delete event runs (a failed delete that
+    // is cancelled brings its row back).
+    class RowsWatch;
+    std::unique_ptr<RowsWatch> rowsWatch_;
 };

@@ -67,11 +67,7 @@
     </message>
 </context>
 <context>
-    <name>TF_DetailGrid5.TMsgDlg</name>
-    <message>
-        <source>Confirmação</source>
-        <translation>Confirm</translation>
-    </message>
+    <name>TMsgDlg</name>
     <message>
         <source>Advertência</source>
         <translation>Warning</translation>
@@ -83,6 +79,10 @@
     <message>
         <source>Informação</source>
         <translation>Information</translation>
+    </message>
+    <message>
+        <source>Confirmação</source>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>&amp;Sim</source>

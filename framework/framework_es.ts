@@ -67,14 +67,10 @@
     </message>
 </context>
 <context>
-    <name>TF_DetailGrid5.TMsgDlg</name>
-    <message>
-        <source>Confirmação</source>
-        <translation>Confirm</translation>
-    </message>
+    <name>TMsgDlg</name>
     <message>
         <source>Advertência</source>
-        <translation>Warning</translation>
+        <translation>Advertencia</translation>
     </message>
     <message>
         <source>Erro</source>
@@ -82,11 +78,15 @@
     </message>
     <message>
         <source>Informação</source>
-        <translation>Information</translation>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Confirmação</source>
+        <translation>Confirmación</translation>
     </message>
     <message>
         <source>&amp;Sim</source>
-        <translation>&amp;Yes</translation>
+        <translation>&amp;Sí</translation>
     </message>
     <message>
         <source>&amp;Não</source>
@@ -98,19 +98,19 @@
     </message>
     <message>
         <source>Cancela</source>
-        <translation>Cancel</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>&amp;Anular</source>
-        <translation>&amp;Abort</translation>
+        <translation>&amp;Anular</translation>
     </message>
     <message>
         <source>&amp;Repetir</source>
-        <translation>&amp;Retry</translation>
+        <translation>&amp;Reintentar</translation>
     </message>
     <message>
         <source>&amp;Ignorar</source>
-        <translation>&amp;Ignore</translation>
+        <translation>&amp;Ignorar</translation>
     </message>
 </context>
 </TS>

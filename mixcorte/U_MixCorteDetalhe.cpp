@@ -614,12 +614,26 @@ bool TF_MixCorteDetalhe::mixStored() const
 
 void TF_MixCorteDetalhe::B_GravaClick(QObject* Sender)
 {
+    refuseWhatSavingRefuses();
+    saveMixAndEdit();
+    TF_DetailGrid5::B_GravaClick(Sender);
+}
+
+void TF_MixCorteDetalhe::B_NovoClick(QObject* Sender)
+{
+    // "&Novo" saves the mix and leaves it as closing does: the rules of
+    // saving, then the one of closing that saving leaves to the close.
+    refuseWhatSavingRefuses();
+    if (ContaReutilizaEtiqueta() >= 2) refuse(ReutilizaEtiquetaMsg);
+    TF_DetailGrid5::B_NovoClick(Sender);
+}
+
+void TF_MixCorteDetalhe::refuseWhatSavingRefuses()
+{
     if (!rereadLists()) throw vdb::UpdateFailed(0);
     if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths) refuse(SomaPercentuaisMsg);
     if (currentRowLacksPalletModel()) refuse(ModeloPalletMsg);
     if (currentRowMisusesDoNotPrint()) refuse(NaoImprimirMsg);
-    saveMixAndEdit();
-    TF_DetailGrid5::B_GravaClick(Sender);
 }
 
 void TF_MixCorteDetalhe::FormClose(QObject* Sender, TCloseAction& Action)

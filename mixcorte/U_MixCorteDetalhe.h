@@ -107,6 +107,8 @@ public:
     void FormShow(QObject* Sender) override;
     void FormClose(QObject* Sender, TCloseAction& Action) override;
     void B_GravaClick(QObject* Sender) override;
+    // Runs the checks of "&Grava" before the base saves and starts a new mix.
+    void B_NovoClick(QObject* Sender) override;
     void btnInserirProdutoOrigemClick(QObject* Sender);
     void btnExcluirProdutoOrigemClick(QObject* Sender);
     void btnInserirProdutoDerivadoClick(QObject* Sender);
@@ -152,6 +154,10 @@ private:
     double mixKey() const;
     // Saves the mix record when it holds changes and puts it into edit state.
     void saveMixAndEdit();
+    // The checks of saving, in their order, on the lists as stored: the
+    // first rule broken shows its warning and ends the operation silently;
+    // a mix deleted meanwhile is an UpdateFailed error.
+    void refuseWhatSavingRefuses();
     void reopenLabelOptions(const QString& weighingMode);
     // The current derived row, palletised in a virtual mode, names no model.
     bool currentRowLacksPalletModel() const;

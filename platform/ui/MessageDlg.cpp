@@ -19,21 +19,9 @@ constexpr std::array<TMsgDlgBtn, 7> buttonOrder{mbYes, mbNo, mbOK, mbCancel, mbA
 // Texts of the standard boxes are looked up under this translation context.
 const char* const standardContext = "TMsgDlg";
 
-// The context of the innermost TMsgDlgTextsScope; empty when none.
-QString& scopedContext()
-{
-    static QString context;
-    return context;
-}
-
 QString standardText(const QString& portuguese)
 {
     if (const TsiLangDispatcher* dispatcher = TsiLangDispatcher::Module()) {
-        if (!scopedContext().isEmpty()) {
-            const QString scoped = dispatcher->Translate(dispatcher->ActiveLanguage(), scopedContext(), portuguese);
-            if (!scoped.isEmpty())
-                return scoped;
-        }
         const QString translated = dispatcher->Translate(dispatcher->ActiveLanguage(),
                                                          standardContext, portuguese);
         if (!translated.isEmpty())
@@ -120,16 +108,6 @@ int showBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
 }
 
 } // namespace
-
-TMsgDlgTextsScope::TMsgDlgTextsScope(const QString& context) : previous_(scopedContext())
-{
-    scopedContext() = context;
-}
-
-TMsgDlgTextsScope::~TMsgDlgTextsScope()
-{
-    scopedContext() = previous_;
-}
 
 QString MsgDlgCaption(TMsgDlgType DlgType)
 {

@@ -36,23 +36,11 @@ void ShowMessage(const QString& Msg);
 
 // The title of a box of the given type and the caption of a button, in the
 // active language when the language dispatcher has a translation for them
-// (context "TMsgDlg", source the Portuguese text), else in Portuguese.
+// (context "TMsgDlg", source the Portuguese text), else in Portuguese. Every
+// box takes them from there, so that the boxes of one operation never mix
+// languages.
 QString MsgDlgCaption(TMsgDlgType DlgType);
 QString MsgDlgButtonCaption(TMsgDlgBtn Button);
-
-// While one lives, the standard boxes look their titles and button captions
-// up in the translation context `context` first (a screen whose translation
-// data gives the boxes it asks texts of their own), then in "TMsgDlg".
-class TMsgDlgTextsScope {
-public:
-    explicit TMsgDlgTextsScope(const QString& context);
-    ~TMsgDlgTextsScope();
-    TMsgDlgTextsScope(const TMsgDlgTextsScope&) = delete;
-    TMsgDlgTextsScope& operator=(const TMsgDlgTextsScope&) = delete;
-
-private:
-    QString previous_;
-};
 
 // The modal result a button stands for.
 int MsgDlgButtonResult(TMsgDlgBtn Button);

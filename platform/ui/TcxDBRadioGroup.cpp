@@ -71,7 +71,7 @@ int TcxDBRadioGroup::ItemIndex() const
 
 void TcxDBRadioGroup::SetItemIndex(int index)
 {
-    if (index < 0 || index >= ItemCount())
+    if (index < -1 || index >= ItemCount())
         return;
     chosen(index);
 }
@@ -102,7 +102,10 @@ void TcxDBRadioGroup::chosen(int index)
         return;
     }
     try {
-        field->SetAsString(items_.at(static_cast<size_t>(index)).Value);
+        if (index < 0)
+            field->SetValue(vdb::Variant());
+        else
+            field->SetAsString(items_.at(static_cast<size_t>(index)).Value);
     } catch (...) {
         showField();
         throw;

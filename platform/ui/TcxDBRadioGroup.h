@@ -41,7 +41,8 @@ public:
     QRadioButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
     // The selected option; -1 when none.
     int ItemIndex() const;
-    // Selects an option as a click does (writes the field).
+    // Selects an option as a click does (writes the field); -1 selects none
+    // and clears the field.
     void SetItemIndex(int index);
 
     // The user begins to change the selection, before the field is written;

@@ -13,6 +13,8 @@
 #include "data/U_VORTA.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <functional>
 #include <vector>
 
@@ -215,13 +217,15 @@ TEST_P(Closing, AsksOnlyAfterAChangeAndDoesWhatTheAnswerSays)
     whileShown([&](TF_DetailSample& screen) {
         if (c.change)
             field("DESCRICAO")->SetAsString(QStringLiteral("DESOSSA ALTERADA"));
-        if (c.answer == mrCancel) {
-            // The closing check as the closing runs it: Cancel keeps the screen.
-            TCloseAction action = caHide;
-            screen.FormClose(&screen, action);
-            stayedOpen = action == caNone && screen.isVisible();
-        }
-        screen.B_Sair->Click();   // answered as the case says, then No
+        QTest::mouseClick(screen.B_Sair, Qt::LeftButton);   // answered as the case says
+        if (c.answer != mrCancel)
+            return;
+        // The closing check runs once this step is over; Cancel leaves the
+        // screen in its modal loop, where it is closed again, answered No.
+        QTimer::singleShot(0, &screen, [&stayedOpen, &screen] {
+            stayedOpen = screen.IsModal() && screen.isVisible();
+            QTest::mouseClick(screen.B_Sair, Qt::LeftButton);
+        });
     });
 
     form->AlteraRegistro(table);

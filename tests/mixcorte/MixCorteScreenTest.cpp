@@ -11,10 +11,13 @@
 #include "Guard.h"
 #include "TSysTime.h"
 #include "data/U_VORTA.h"
+#include "TDataSet.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QtTest/QTest>
@@ -74,6 +77,48 @@ protected:
 
     int mixCount() const { return selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(); }
 
+    void deleteEveryMix() const
+    {
+        for (const char* table : {"MIX_CORTE_DERIVADO", "MIX_CORTE_ORIGEM", "MIX_CORTE"})
+            host->exec(QStringLiteral("DELETE FROM VORTA_PCP.") + QLatin1String(table));
+    }
+
+    // Clicks the description cell of the list's row `row`.
+    static void clickListRow(TF_MixCorte* list, int row)
+    {
+        TcxGridDBTableView* view = list->cxGridPrinciplaDBTV;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 1)).center());
+    }
+
+    // Types a description into the detail screen's box, as the user does.
+    static void typeDescription(TF_MixCorteDetalhe& detail, const QString& text)
+    {
+        QTest::mouseClick(detail.edtDescricao, Qt::LeftButton);
+        QTest::keyClicks(detail.edtDescricao, text);
+    }
+
+    // Leaves a detail screen that a step did not close, without its checks.
+    static void leaveIfStillOpen(TF_MixCorteDetalhe& detail)
+    {
+        if (detail.ModalResult() != mrNone)
+            return;
+        detail.OnClose = nullptr;
+        detail.SetModalResult(mrCancel);
+    }
+
+    // The list's commands that are disabled, by name.
+    static QStringList disabledCommands(const TF_MixCorte& list)
+    {
+        const std::pair<const char*, bool> commands[] = {
+            {"B_Novo", list.B_Novo->Enabled()},     {"B_Altera", list.B_Altera->Enabled()},
+            {"B_Exclui", list.B_Exclui->Enabled()}, {"B_Print", list.B_Print->Enabled()},
+            {"Novo1", list.Novo1->Enabled()},       {"Altera1", list.Altera1->Enabled()},
+            {"Exclui1", list.Exclui1->Enabled()},   {"Imprime1", list.Imprime1->Enabled()}};
+        QStringList disabled;
+        for (const auto& [name, enabled] : commands)
+            if (!enabled) disabled << QString::fromLatin1(name);
+        return disabled;
+    }
 };
 
 // --- opening -------------------------------------------------------------------------
@@ -393,6 +438,123 @@ TEST_F(MixCorteScreenTest, DeleteAsksAndDoesNotReloadTheList)
     EXPECT_FALSE(list->MainTable->UpdatesPending());
 }
 
+// A double click on an empty list edits nothing: with no current record
+// there is no mix to open, whatever the insert permission says.
+class DoubleClickOnAnEmptyList : public MixCorteScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleClickOnAnEmptyList, OpensNoNewMix)
+{
+    deleteEveryMix();
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(%1, 0, 0); END;").arg(QLatin1String(GetParam())));
+    TF_MixCorte* list = openList();
+    MessageResponder responder{mrNo};
+    bool opened = false;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        opened = true;
+        typeDescription(detail, QStringLiteral("mix sem permissao"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+    QWidget* viewport = list->cxGridPrinciplaDBTV->viewport();
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, 10));
+
+    EXPECT_FALSE(opened);
+    ModalDriver::Clear();
+    EXPECT_EQ(mixCount(), 0);
+    EXPECT_EQ(list->MainTable->State(), vdb::TDataSetState::dsBrowse);
+    EXPECT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, DoubleClickOnAnEmptyList, ::testing::Values("1", "0"),
+                         [](const auto& info) { return std::string(*info.param == '1' ? "no_insert" : "insert_allowed"); });
+
+TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheList)
+{
+    host->exec(QStringLiteral("DROP SEQUENCE VORTA_PCP.SQ_MIX_CORTE"));
+    TF_MixCorte* list = openList();
+    moduletest::ErrorDialogSeen error;
+    moduletest::readModalErrorDialog(error);
+
+    QTest::mouseClick(list->B_Novo, Qt::LeftButton);
+
+    EXPECT_EQ(error.times, 1);
+    EXPECT_FALSE(list->F_MixCorteDetalhe->isVisible());
+    EXPECT_EQ(list->MainTable->State(), vdb::TDataSetState::dsBrowse);
+    ASSERT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    // "&Altera" opens the mix the list stands on.
+    QString codeShown;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        codeShown = detail.txtCodigo->text();
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    EXPECT_EQ(codeShown, QStringLiteral("1"));
+    EXPECT_EQ(mixCount(), 3);
+}
+
+TEST_F(MixCorteScreenTest, AFailedDeleteOfTheOnlyMixLeavesItsCommandsEnabled)
+{
+    deleteEveryMix();
+    host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (90, 'UNICO', 'B')"));
+    host->exec(QStringLiteral("CREATE TRIGGER VORTA_PCP.TG_MIX_CORTE_SEM_EXCLUSAO BEFORE DELETE ON VORTA_PCP.MIX_CORTE "
+                              "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"));
+    TF_MixCorte* list = openList();
+    MessageResponder responder{mrYes};
+    moduletest::ErrorDialogSeen error;
+    moduletest::readModalErrorDialog(error);
+
+    QTest::mouseClick(list->B_Exclui, Qt::LeftButton);
+
+    EXPECT_EQ(error.times, 1);
+    EXPECT_EQ(mixCount(), 1);
+    ASSERT_EQ(list->cxGridPrinciplaDBTV->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("UNICO"));
+    EXPECT_EQ(disabledCommands(*list), QStringList());
+}
+
+// A user who may insert but not update sees mixes view-only; however many
+// he viewed, a new mix can then be saved.
+class InsertOnlyUser : public MixCorteScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InsertOnlyUser, SavesANewMixAfterViewingMixes)
+{
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(0, 1, 0); END;"));
+    TF_MixCorte* list = openList();
+    for (int row = 0; row < GetParam(); ++row) {
+        clickListRow(list, row);
+        whileDetailShown([](TF_MixCorteDetalhe& detail) {
+            QApplication::setActiveWindow(&detail);   // the user works in the screen
+            QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+            leaveIfStillOpen(detail);
+        });
+        QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    }
+    QStringList disabled;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        for (const TSpeedButton* button : {detail.B_Novo, detail.B_Grava, detail.btnInserirProdutoOrigem,
+                                           detail.btnExcluirProdutoOrigem, detail.btnInserirProdutoDerivado,
+                                           detail.btnExcluirProdutoDerivado})
+            if (!button->Enabled()) disabled << button->objectName();
+        for (const TMenuItem* item : {detail.Novo1, detail.Grava1, detail.Adiciona1, detail.Exclui1})
+            if (!item->Enabled()) disabled << item->objectName();
+        typeDescription(detail, QStringLiteral("mix novo"));
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+
+    QTest::mouseClick(list->B_Novo, Qt::LeftButton);
+
+    EXPECT_EQ(disabled, QStringList());
+    EXPECT_EQ(mixCount(), 4);
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE WHERE DESCRICAO = 'MIX NOVO'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixCorte, InsertOnlyUser, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "_viewed"; });
+
 // --- the detail screen's header -------------------------------------------------------------
 
 TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)
@@ -434,6 +596,8 @@ struct LanguageCase {
     const char* novo;
     const char* title;
     const char* closeQuestion;
+    QStringList warningBox;    // title and buttons
+    QStringList questionBox;   // title and buttons
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os)
@@ -451,7 +615,7 @@ protected:
 };
 
 // The list's texts follow the language; the detail screen's questions too,
-// with English titles and buttons in every language.
+// with their boxes' titles.
 TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
 {
     const LanguageCase& c = GetParam();
@@ -471,14 +635,59 @@ TEST_P(Language, CaptionsAndQuestionsFollowTheLanguage)
 
     ASSERT_EQ(responder.Calls().size(), 1u);
     EXPECT_EQ(responder.Calls()[0].Text, QString::fromUtf8(c.closeQuestion));
-    EXPECT_EQ(responder.Calls()[0].Caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(responder.Calls()[0].Caption, GetParam().questionBox.first());
+}
+
+// Queues a step for the next message box: its title and button texts are
+// added to `boxes` and the button `answer` (mbOK, mbNo, ...) is clicked.
+void readBox(std::vector<QStringList>& boxes, const char* answer)
+{
+    ModalDriver::Enqueue([&boxes, answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        QStringList seen{box->windowTitle()};
+        for (const char* name : {"mbYes", "mbNo", "mbOK", "mbCancel"})
+            if (const auto* button = box->findChild<QAbstractButton*>(QLatin1String(name))) seen << button->text();
+        boxes.push_back(seen);
+        auto* chosen = box->findChild<QAbstractButton*>(QLatin1String(answer));
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+    });
+}
+
+// A refused save and the question of closing, on one screen: the boxes'
+// titles and buttons are all in the language the host asked for.
+TEST_P(Language, BoxesOfOneScreenShowTitlesAndButtonsInOneLanguage)
+{
+    TF_MixCorte* list = openList();
+    std::vector<QStringList> boxes;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        QTest::mouseClick(detail.edtDescricao, Qt::LeftButton);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_End);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_Delete);
+        readBox(boxes, "mbOK");
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);   // the description is missing
+        readBox(boxes, "mbNo");
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);    // the change is dropped
+    });
+
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+
+    EXPECT_EQ(ModalDriver::Pending(), 0);
+    EXPECT_EQ(boxes, (std::vector<QStringList>{GetParam().warningBox, GetParam().questionBox}));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT DESCRICAO FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 1")).toString(),
+              QStringLiteral("DESOSSA TRASEIRO BOI"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MixCorte, Language,
-    ::testing::Values(LanguageCase{"portuguese", 1, "&Novo", "Listagem Produto Mix", "Dados alterados. Deseja gravar o registro?"},
-                      LanguageCase{"spanish", 2, "&Nuevo", "ListadoProduto Mix", "Desea gravar el registro?"},
-                      LanguageCase{"english", 3, "&New", "ReportProduto Mix", "Do you save record?"}),
+    ::testing::Values(LanguageCase{"portuguese", 1, "&Novo", "Listagem Produto Mix", "Dados alterados. Deseja gravar o registro?",
+                                   {"Advertência", "OK"}, {"Confirmação", "&Sim", "&Não", "Cancela"}},
+                      LanguageCase{"spanish", 2, "&Nuevo", "ListadoProduto Mix", "Desea gravar el registro?",
+                                   {"Advertencia", "OK"}, {"Confirmación", "&Sí", "&No", "Cancelar"}},
+                      LanguageCase{"english", 3, "&New", "ReportProduto Mix", "Do you save record?",
+                                   {"Warning", "OK"}, {"Confirm", "&Yes", "&No", "Cancel"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

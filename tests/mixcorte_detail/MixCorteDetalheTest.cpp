@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
@@ -227,6 +228,50 @@ protected:
         emit combo->activated(entry);
     }
 
+    // Clicks the tab of the derived products' page.
+    static void clickDerivedTab(TF_MixCorteDetalhe& detail)
+    {
+        QTabBar* tabs = detail.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the code cell of the derived row of `product`.
+    static void clickDerivedRow(TF_MixCorteDetalhe& detail, double product)
+    {
+        TcxGridDBTableView* view = detail.view_Derivados;
+        const QAbstractItemModel* rows = view->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, detail.view_DerivadosSEQUENCIAL_PRODUTO->Index()).data().toDouble() != product)
+                continue;
+            const QRect code = view->visualRect(rows->index(row, detail.view_DerivadosCODIGO_PRODUTO->Index()));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, code.center());
+            return;
+        }
+        ADD_FAILURE() << "product " << product << " not shown";
+    }
+
+    // Clicks the circle of the weighing-mode option at `position`.
+    static void clickMode(TF_MixCorteDetalhe& detail, int position)
+    {
+        QRadioButton* option = detail.RGFormaPesagem->Button(position);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+
+    // Types `text` at the end of the description.
+    static void typeAtEndOfDescription(TF_MixCorteDetalhe& detail, const QString& text)
+    {
+        QTest::mouseClick(detail.edtDescricao, Qt::LeftButton);
+        QTest::keyClick(detail.edtDescricao, Qt::Key_End);
+        QTest::keyClicks(detail.edtDescricao, text);
+    }
+
+    static Variant storedMode(double key)
+    {
+        return selectValue(
+            QStringLiteral("SELECT FORMA_PESAGEM FROM VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = %1").arg(key));
+    }
+
     static QStringList labelOptionsOffered(TF_MixCorteDetalhe& detail)
     {
         QStringList offered;
@@ -321,6 +366,104 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCheckCase{"do_not_print_on_an_unpalletised_row", "T", {{7, 100.0, 2, 0}}, 7, {DoNotPrintWarning}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- "&Novo" checks as saving does ---------------------------------------------------------------
+
+struct NovoCase {
+    const char* name;
+    const char* mode;
+    std::vector<Derived> rows;
+    double current;            // product the user clicks in the derived list
+    int modeClicked;           // weighing-mode option clicked first; -1: none
+    QStringList warnings;      // empty: saved, and a new mix started
+    const char* storedMode;    // the mix's mode in the table afterwards
+};
+
+void PrintTo(const NovoCase& c, std::ostream* os) { *os << c.name; }
+
+class ChecksOfNovo : public MixCorteDetalheTest, public ::testing::WithParamInterface<NovoCase> {};
+
+TEST_P(ChecksOfNovo, StopAtTheFirstRuleBrokenWithNothingSavedAndNoNewMix)
+{
+    const NovoCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), c.rows);
+    const auto before = derivedRows(TestMix);
+    const int mixes = selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt();
+    MessageResponder responder;
+    QString codeShown;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        typeAtEndOfDescription(detail, QStringLiteral(" NOVO"));
+        if (c.modeClicked >= 0) clickMode(detail, c.modeClicked);
+        clickDerivedTab(detail);
+        clickDerivedRow(detail, c.current);
+        QTest::mouseClick(detail.B_Novo, Qt::LeftButton);
+        codeShown = detail.txtCodigo->text();
+    });
+
+    const bool saved = c.warnings.isEmpty();
+    EXPECT_EQ(texts(responder), c.warnings);
+    EXPECT_EQ(storedName(TestMix), saved ? QStringLiteral("MIX DE TESTE NOVO") : QStringLiteral("MIX DE TESTE"));
+    EXPECT_EQ(storedMode(TestMix), Variant(QString::fromLatin1(c.storedMode)));
+    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_EQ(codeShown != QStringLiteral("50"), saved);   // a new mix is shown only after saving
+    // The new mix was never saved: the screen was left without saving it.
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).toInt(), mixes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksOfNovo,
+    ::testing::Values(
+        NovoCase{"ninety_percent_switched_to_virtual", "B", {{7, 50.0}, {8, 40.0}}, 7, 1, {SumWarning}, "B"},
+        NovoCase{"wrong_sum_before_a_missing_pallet_model", "V", {{7, 40.0, 0, 1}, {8, 50.0}}, 7, -1, {SumWarning}, "V"},
+        NovoCase{"palletised_current_row_without_model", "V", {{7, 40.0, 0, 1}, {8, 60.0}}, 7, -1, {PalletWarning}, "V"},
+        NovoCase{"do_not_print_on_an_unpalletised_row", "T", {{7, 100.0, 2, 0}}, 7, -1, {DoNotPrintWarning}, "T"},
+        NovoCase{"two_reused_labels", "V", {{7, 50.0, 1}, {8, 50.0, 1}}, 7, -1, {ReuseWarning}, "V"},
+        NovoCase{"hundred_percent_switched_to_virtual", "B", {{7, 50.0}, {8, 50.0}}, 7, 1, {}, "V"},
+        NovoCase{"only_the_current_row_needs_its_model", "V", {{7, 40.0, 0, 1}, {8, 60.0, 0, 1, 1.0}}, 8, -1, {}, "V"},
+        NovoCase{"scale_takes_any_percentages", "B", {{7, 10.0}, {8, 20.0}}, 8, -1, {}, "B"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- "Balança" refused goes back to the option selected before -----------------------------------
+
+struct ScaleRefusedCase {
+    const char* name;
+    const char* mode;     // as stored
+    int shownAfter;       // the option selected after the refusal; -1: none
+    Variant saved;        // the mode "&Grava" stores
+};
+
+void PrintTo(const ScaleRefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleRefused : public MixCorteDetalheTest, public ::testing::WithParamInterface<ScaleRefusedCase> {};
+
+TEST_P(ScaleRefused, SelectsThePreviousOptionAgainAndSavingKeepsIt)
+{
+    const ScaleRefusedCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), {{7, 100.0, mixcorte::LabelDoNotPrint, 1, 1.0}});
+    MessageResponder responder;
+    int shown = -2;
+    bool closed = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        clickMode(detail, 0);
+        shown = detail.RGFormaPesagem->ItemIndex();
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        closed = detail.ModalResult() != mrNone;
+    });
+
+    EXPECT_EQ(texts(responder), QStringList{ScaleWarning});
+    EXPECT_EQ(shown, c.shownAfter);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(storedMode(TestMix), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaleRefused,
+    ::testing::Values(ScaleRefusedCase{"from_totally_virtual", "T", 2, Variant(QStringLiteral("T"))},
+                      // A code that matches no option: none is selected again, and the field is cleared.
+                      ScaleRefusedCase{"from_no_option", "X", -1, Variant()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the percentage column as a mix opens -----------------------------------------------------------
 
 struct OpeningCase {
@@ -398,18 +541,38 @@ TEST_F(MixCorteDetalheTest, TwoReusedLabelsRefuseEveryPostAndTheClosingUntilOneI
     writeMix(QStringLiteral("V"), {{7, 50.0, mixcorte::LabelReuse}, {8, 50.0, mixcorte::LabelReuse}});
     const auto before = derivedRows(TestMix);
     MessageResponder responder;
+    bool refusedRowInEdit = false, keptOpen = false, closedBySaving = false;
+    std::vector<Row> afterRefusals;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
-        showDerivedPage(detail);
+        clickDerivedTab(detail);
+        clickDerivedRow(detail, 7);
         typePercentage(detail, QStringLiteral("60"));
-        EXPECT_EQ(detail.Q_Derivados->State(), vdb::TDataSetState::dsEdit);   // the refused row stays in editing
+        refusedRowInEdit = detail.Q_Derivados->State() == vdb::TDataSetState::dsEdit;
         detail.Q_Derivados->Cancel();
         QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        // Once the closing has kept the screen open: one of the two is
+        // changed to "Imprimir", and the mix is saved and closed.
+        QTimer::singleShot(0, &detail, [&] {
+            keptOpen = detail.IsModal();
+            afterRefusals = derivedRows(TestMix);
+            clickDerivedRow(detail, 7);
+            chooseInList(detail, detail.view_DerivadosREUTILIZA_ETIQUETA, QStringLiteral("Imprimir"));
+            typeAtEndOfDescription(detail, QStringLiteral(" NOVO"));
+            QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+            closedBySaving = detail.ModalResult() != mrNone;
+        });
     });
 
     // The second warning is the closing's, which kept the screen open.
     EXPECT_EQ(texts(responder), (QStringList{ReuseWarning, ReuseWarning}));
-    EXPECT_EQ(derivedRows(TestMix), before);
+    EXPECT_TRUE(refusedRowInEdit);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(afterRefusals, before);
+    EXPECT_TRUE(closedBySaving);
+    EXPECT_EQ(derivedRows(TestMix), (std::vector<Row>{{900.0, 7.0, 0.0, 50.0, 0.0, Variant()},
+                                                      {901.0, 8.0, 1.0, 50.0, 0.0, Variant()}}));
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE NOVO"));
 }
 
 TEST_F(MixCorteDetalheTest, NaoImprimirIsOfferedOnlyOutsideTheScaleMode)

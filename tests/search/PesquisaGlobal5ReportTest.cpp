@@ -121,9 +121,11 @@ public:
         return view()->model()->index(rowOfId(id), column->Index()).data(Qt::ForegroundRole).value<QColor>();
     }
 
-    bool parametersAtDefaults() const
+    bool parametersAtDefaults() const { return atDefaults(*dialog()); }
+
+    static bool atDefaults(const TF_PesquisaGlobal5Report& dialog)
     {
-        const TParametrosPesquisa& p = dialog()->parametrosPesquisa;
+        const TParametrosPesquisa& p = dialog.parametrosPesquisa;
         return p.Sql.isEmpty() && p.ResultField == vdb::Variant(1) && p.DefaultField == vdb::Variant(2)
                && p.DefaultOperator == vdb::Variant(3) && p.nomeCampoAtivo.isEmpty() && p.Style == pgWordSearch
                && !p.utilizaMultiplasSelecao;
@@ -143,12 +145,36 @@ TEST_F(PesquisaGlobal5ReportTest, IsCreatedRightAfterTheLookupDialogAndFreedAtLi
     const QPointer<TF_PesquisaGlobal5Report> before = F_PesquisaGlobal5Report;
     ASSERT_GE(lookup, 0);
     EXPECT_EQ(report, lookup + 1);
-    EXPECT_TRUE(parametersAtDefaults()) << "set when the form is created";
+    EXPECT_TRUE(parametersAtDefaults());
 
     LibExit();
 
     EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
     EXPECT_TRUE(before.isNull());
+}
+
+// A dialog whose parameters hold a call's values when its creation event
+// runs: only the creation's reset brings them back to the defaults.
+class TF_PesquisaComParametros : public TF_PesquisaGlobal5Report {
+public:
+    explicit TF_PesquisaComParametros(TComponentOwner* owner) : TF_PesquisaGlobal5Report(owner)
+    {
+        parametrosPesquisa.Sql = pallets;
+        parametrosPesquisa.ResultField = 3;
+        parametrosPesquisa.DefaultField = 1;
+        parametrosPesquisa.DefaultOperator = 4;
+        parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
+        parametrosPesquisa.utilizaMultiplasSelecao = true;
+    }
+};
+
+TEST_F(PesquisaGlobal5ReportTest, CreationPutsEveryParameterBackToItsDefault)
+{
+    TF_PesquisaComParametros* created = CreateForm<TF_PesquisaComParametros>(nullptr);
+    const bool reset = atDefaults(*created);
+    created->Free();
+
+    EXPECT_TRUE(reset);
 }
 
 // --- multi-selection ---------------------------------------------------------------------------------
