@@ -33,16 +33,13 @@ bool labelOptionFitsPalletising(int labelOption, int palletise);
 struct DerivedTotals {
     int reuseLabel = 0;            // rows with the label option "Reutilizar"
     int doNotPrint = 0;            // rows with the label option "Não Imprimir"
-    int doNotPrintUnpalletised = 0; // of those, rows not palletised
-    int palletisedWithoutModel = 0; // palletised rows that name no pallet model
     qint64 percentageHundredths = 0;
 };
 
 // Totals over every row of an open list read with the derived statement
-// (fields REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR and
-// ID_MODELO_PALLET), wherever the list stands; a row being edited or
-// inserted counts with its current values. A null label option counts as
-// "Imprimir".
+// (fields REUTILIZA_ETIQUETA and PERCENTUAL_PESO_ENTRADA), wherever the list
+// stands; a row being edited or inserted counts with its current values.
+// A null label option counts as "Imprimir".
 DerivedTotals derivedTotals(const vdb::TDataSet& derived);
 
 } // namespace mixcorte

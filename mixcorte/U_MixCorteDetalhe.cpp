@@ -378,22 +378,13 @@ void TF_MixCorteDetalhe::FormShow(QObject* Sender)
 }
 
 // A mix is written line by line as it is edited, so a stored mix can break
-// its rules (a workstation that stopped between two lines of a virtual
-// mix): the user who opens it to edit is told at once, with the warning
-// saving it would give.
+// the rules of saving (a workstation that stopped between two lines of a
+// virtual mix): the user who opens it to edit is told at once, with the
+// warning saving it would give.
 void TF_MixCorteDetalhe::warnOfStoredRulesBroken()
 {
     if (viewOnly() || MainTable->State() != vdb::TDataSetState::dsEdit) return;
-    const mixcorte::DerivedTotals totals = mixcorte::derivedTotals(*Q_Derivados);
-    QString warning;
-    if (virtualMode() && totals.percentageHundredths != mixcorte::FullPercentageInHundredths)
-        warning = SomaPercentuaisMsg;
-    else if (virtualMode() && totals.palletisedWithoutModel > 0)
-        warning = ModeloPalletMsg;
-    else if (totals.doNotPrintUnpalletised > 0)
-        warning = NaoImprimirMsg;
-    else if (totals.reuseLabel >= 2)
-        warning = ReutilizaEtiquetaMsg;
+    const QString warning = firstSavingRuleBroken();
     if (!warning.isEmpty()) MessageDlg(warning, mtWarning, mbOK);
 }
 
@@ -631,9 +622,15 @@ void TF_MixCorteDetalhe::B_NovoClick(QObject* Sender)
 void TF_MixCorteDetalhe::refuseWhatSavingRefuses()
 {
     if (!rereadLists()) throw vdb::UpdateFailed(0);
-    if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths) refuse(SomaPercentuaisMsg);
-    if (currentRowLacksPalletModel()) refuse(ModeloPalletMsg);
-    if (currentRowMisusesDoNotPrint()) refuse(NaoImprimirMsg);
+    if (const QString warning = firstSavingRuleBroken(); !warning.isEmpty()) refuse(warning);
+}
+
+QString TF_MixCorteDetalhe::firstSavingRuleBroken() const
+{
+    if (virtualMode() && SomaPercentuais() != mixcorte::FullPercentageInHundredths) return SomaPercentuaisMsg;
+    if (currentRowLacksPalletModel()) return ModeloPalletMsg;
+    if (currentRowMisusesDoNotPrint()) return NaoImprimirMsg;
+    return {};
 }
 
 void TF_MixCorteDetalhe::FormClose(QObject* Sender, TCloseAction& Action)

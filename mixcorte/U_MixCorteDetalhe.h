@@ -158,6 +158,9 @@ private:
     // first rule broken shows its warning and ends the operation silently;
     // a mix deleted meanwhile is an UpdateFailed error.
     void refuseWhatSavingRefuses();
+    // The warning of the first rule of saving broken, in their order; empty
+    // when none is.
+    QString firstSavingRuleBroken() const;
     void reopenLabelOptions(const QString& weighingMode);
     // The current derived row, palletised in a virtual mode, names no model.
     bool currentRowLacksPalletModel() const;

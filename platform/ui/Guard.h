@@ -29,20 +29,28 @@ bool Guard(QObject* Sender, Fn&& fn) noexcept
     }
 }
 
+namespace guard_detail {
+
+// Calls `fn` with a signal's arguments when it takes them, else with none.
+template <class Fn, class... Args>
+void callWithOrWithoutArguments(Fn& fn, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<Fn&, Args&&...>)
+        std::invoke(fn, std::forward<Args>(args)...);
+    else
+        std::invoke(fn);
+}
+
+} // namespace guard_detail
+
 // Connects `fn` to a Qt signal of `sender` through the guard. `fn` may take
 // the signal's arguments or none; the connection goes when `sender` does.
 template <class Sender, class Signal, class Fn>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, Fn fn)
 {
-    return QObject::connect(sender, signal, sender,
-                            [sender, fn = std::move(fn)](auto&&... args) mutable {
-                                Guard(sender, [&] {
-                                    if constexpr (std::is_invocable_v<Fn&, decltype(args)...>)
-                                        std::invoke(fn, std::forward<decltype(args)>(args)...);
-                                    else
-                                        std::invoke(fn);
-                                });
-                            });
+    return QObject::connect(sender, signal, sender, [sender, fn = std::move(fn)](auto&&... args) mutable {
+        Guard(sender, [&] { guard_detail::callWithOrWithoutArguments(fn, std::forward<decltype(args)>(args)...); });
+    });
 }
 
 // A plain Qt button's click through the guard.

@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -304,6 +305,7 @@ TEST_P(PercentagesOnSaving, AVirtualMixSavesOnlyWhenTheShownPercentagesMakeExact
     MessageResponder responder;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        responder.ClearCalls();   // what opening the mix says is judged by OpeningAMixThatBreaksItsRules
         renameMix(detail);
         QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
     });
@@ -346,6 +348,7 @@ TEST_P(ChecksOfSaving, StopAtTheFirstRuleBrokenWithNothingSaved)
     MessageResponder responder;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        responder.ClearCalls();   // what opening the mix says is judged by OpeningAMixThatBreaksItsRules
         renameMix(detail);
         goToProduct(detail, c.current);
         QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
@@ -392,6 +395,7 @@ TEST_P(ChecksOfNovo, StopAtTheFirstRuleBrokenWithNothingSavedAndNoNewMix)
     QString codeShown;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        responder.ClearCalls();   // what opening the mix says is judged by OpeningAMixThatBreaksItsRules
         typeAtEndOfDescription(detail, QStringLiteral(" NOVO"));
         if (c.modeClicked >= 0) clickMode(detail, c.modeClicked);
         clickDerivedTab(detail);
@@ -507,10 +511,12 @@ TEST_P(ChecksOfClosing, KeepTheScreenOpenAtTheFirstRuleBrokenBeforeTheQuestionOf
 {
     const SaveCheckCase& c = GetParam();
     writeMix(QString::fromLatin1(c.mode), c.rows);
-    MessageResponder responder{mrNo};
+    MessageResponder responder;
     bool keptOpen = false;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        responder.ClearCalls();   // what opening the mix says is judged by OpeningAMixThatBreaksItsRules
+        responder.Queue(mrNo);
         renameMix(detail);
         goToProduct(detail, c.current);
         QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
@@ -664,8 +670,11 @@ TEST_F(MixCorteDetalheTest, UntickingPaletizarOnANaoImprimirRowIsRefusedAndNothi
 TEST_F(MixCorteDetalheTest, ChoosingAPalletModelWritesItAtOnce)
 {
     writeMix(QStringLiteral("T"), {{7, 100.0, mixcorte::LabelPrint, 1}});
+    MessageResponder responder;
 
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        // The stored row lacks its model: opening the mix says so at once.
+        EXPECT_EQ(texts(responder), QStringList{PalletWarning});
         showDerivedPage(detail);
         chooseInList(detail, detail.view_DerivadosDESCRICAO_MODELO_PALLET, QStringLiteral("PALLET EXPORTAÇÃO"));
         const auto* model = qobject_cast<const TcxCustomEditProperties*>(
@@ -1148,5 +1157,197 @@ INSTANTIATE_TEST_SUITE_P(Languages, NewMixInEveryLanguage,
                          ::testing::Values(LanguageCase{"Portuguese", 1, "&Novo"}, LanguageCase{"Spanish", 2, "&Nuevo"},
                                            LanguageCase{"English", 3, "&New"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// --- two workstations on one mix -------------------------------------------------------------------
+
+namespace {
+
+const QString RecordGone = QStringLiteral("O registro foi alterado ou excluído por outro usuário.");
+const QString RecordLocked = QStringLiteral("O registro está bloqueado por outro usuário");
+
+// What another workstation did to mix 50 (virtual, products 7 and 8 at 50 %
+// each) while this screen had it open, what the user then did, and what
+// the user is told and the tables hold.
+struct TwoWritersCase {
+    const char* name;
+    QStringList elsewhere;          // the other workstation's statements, committed
+    double typedInto;               // product whose share the user types, 0 for none
+    QStringList typed;              // the shares typed there, one after the other
+    bool errorOnTyping;             // the error dialog opens when the share is written
+    bool errorOnSaving;             // ... when "&Grava" is clicked
+    QStringList warnings;
+    std::vector<std::pair<double, double>> stored;   // product and share, by product
+};
+
+void PrintTo(const TwoWritersCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoWorkstations : public MixCorteDetalheTest, public ::testing::WithParamInterface<TwoWritersCase> {
+protected:
+    void SetUp() override
+    {
+        MixCorteDetalheTest::SetUp();
+        other = host->otherWorkstation();
+    }
+
+    static std::vector<std::pair<double, double>> storedShares()
+    {
+        std::vector<std::pair<double, double>> shares;
+        for (const Row& row : derivedRows(TestMix)) shares.emplace_back(row[1].toFloat(), row[3].toFloat());
+        std::sort(shares.begin(), shares.end());
+        return shares;
+    }
+
+    std::unique_ptr<vdb::Connection> other;
+};
+
+TEST_P(TwoWorkstations, TheRulesJudgeTheMixAsStoredAndNothingIsLostWithoutAWord)
+{
+    const TwoWritersCase& c = GetParam();
+    writeMix(QStringLiteral("V"), {{7, 50.0}, {8, 50.0}});
+    MessageResponder responder;
+    moduletest::ErrorDialogSeen seen;
+    int errorsExpected = 0;
+    bool stillOpen = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        for (const QString& sql : c.elsewhere) other->execute(sql, {});
+        clickDerivedTab(detail);
+        if (c.typedInto > 0) {
+            if (c.errorOnTyping) {
+                moduletest::readModalErrorDialog(seen);
+                ++errorsExpected;
+            }
+            clickDerivedRow(detail, c.typedInto);
+            for (const QString& share : c.typed) typePercentage(detail, share);
+        }
+        if (c.errorOnSaving) {
+            moduletest::readModalErrorDialog(seen);
+            ++errorsExpected;
+        }
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        stillOpen = detail.ModalResult() == mrNone;
+    });
+
+    EXPECT_EQ(seen.times, errorsExpected);
+    if (errorsExpected > 0) {
+        EXPECT_TRUE(seen.text.startsWith(RecordGone)) << seen.text.toStdString();
+    }
+    EXPECT_EQ(texts(responder), c.warnings);
+    EXPECT_EQ(stillOpen, !c.warnings.isEmpty() || c.errorOnSaving);
+    EXPECT_EQ(storedShares(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoWorkstations,
+    ::testing::Values(
+        // This screen read 50 + 50 = 100; the table holds 50 + 50 + 20.
+        TwoWritersCase{"a_line_added_elsewhere",
+                       {"INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO (ID_MIX_CORTE_DERIVADO, ID_MIX_CORTE, "
+                        "SEQUENCIAL_PRODUTO, REUTILIZA_ETIQUETA, PERCENTUAL_PESO_ENTRADA, PALETIZAR) "
+                        "VALUES (990, 50, 9, 0, 20, 0)"},
+                       0, {}, false, false, {SumWarning}, {{7, 50.0}, {8, 50.0}, {9, 20.0}}},
+        TwoWritersCase{"share_typed_into_a_row_removed_elsewhere",
+                       {"DELETE VORTA_PCP.MIX_CORTE_DERIVADO WHERE SEQUENCIAL_PRODUTO = 8"}, 8, {"60"}, true, false,
+                       {SumWarning}, {{7, 50.0}}},
+        TwoWritersCase{"share_typed_into_a_mix_deleted_elsewhere",
+                       {"DELETE VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 50"}, 7, {"60"}, true, true, {}, {}},
+        TwoWritersCase{"mix_saved_after_it_was_deleted_elsewhere",
+                       {"DELETE VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 50"}, 0, {}, false, true, {}, {}},
+        TwoWritersCase{"shares_changed_elsewhere_still_make_100",
+                       {"UPDATE VORTA_PCP.MIX_CORTE_DERIVADO SET PERCENTUAL_PESO_ENTRADA = 60 WHERE SEQUENCIAL_PRODUTO = 7",
+                        "UPDATE VORTA_PCP.MIX_CORTE_DERIVADO SET PERCENTUAL_PESO_ENTRADA = 40 WHERE SEQUENCIAL_PRODUTO = 8"},
+                       0, {}, false, false, {}, {{7, 60.0}, {8, 40.0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Renaming a mix that another workstation deleted is an error the user
+// reads, not a screen closed as if it were saved.
+TEST_F(MixCorteDetalheTest, ARenamedMixDeletedElsewhereIsNotSavedAsIfItWere)
+{
+    writeMix(QStringLiteral("B"), {});
+    auto other = host->otherWorkstation();
+    moduletest::ErrorDialogSeen seen;
+    bool stillOpen = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        other->execute(QStringLiteral("DELETE VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 50"), {});
+        typeAtEndOfDescription(detail, QStringLiteral(" RENOMEADO"));
+        moduletest::readModalErrorDialog(seen);
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        stillOpen = detail.ModalResult() == mrNone;
+    });
+
+    EXPECT_EQ(seen.times, 1);
+    EXPECT_TRUE(seen.text.startsWith(RecordGone)) << seen.text.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(storedName(TestMix).isEmpty());
+}
+
+// A save that cannot take the lock another workstation holds waits the
+// busy time, then fails with a worded message, rolled back; once the
+// other workstation is done, the same click saves.
+TEST_F(MixCorteDetalheTest, ASaveThatCannotGetTheLockIsRefusedWordedAndCanBeRepeated)
+{
+    writeMix(QStringLiteral("B"), {});
+    auto other = host->otherWorkstation();
+    moduletest::ErrorDialogSeen seen;
+    bool savedAfterwards = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        typeAtEndOfDescription(detail, QStringLiteral(" RENOMEADO"));
+        other->startTransaction();
+        other->execute(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = 'EM USO' WHERE ID_MIX_CORTE = 1"), {});
+        moduletest::readModalErrorDialog(seen);
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE"));
+        other->rollback();
+        QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
+        savedAfterwards = detail.ModalResult() != mrNone;
+    });
+
+    EXPECT_EQ(seen.times, 1);
+    EXPECT_TRUE(seen.text.startsWith(RecordLocked)) << seen.text.toStdString();
+    EXPECT_TRUE(savedAfterwards);
+    EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE RENOMEADO"));
+}
+
+// --- a mix left breaking its rules ------------------------------------------------------------------
+
+// A workstation that stopped between two lines of a mix leaves it breaking
+// its rules: whoever opens it to edit is told at once, as saving would.
+struct StoredRulesCase {
+    const char* name;
+    const char* mode;
+    std::vector<Derived> rows;
+    QStringList warnings;
+};
+
+void PrintTo(const StoredRulesCase& c, std::ostream* os) { *os << c.name; }
+
+class OpeningAMixThatBreaksItsRules : public MixCorteDetalheTest,
+                                      public ::testing::WithParamInterface<StoredRulesCase> {};
+
+TEST_P(OpeningAMixThatBreaksItsRules, WarnsAtOnceAsSavingWould)
+{
+    const StoredRulesCase& c = GetParam();
+    writeMix(QString::fromLatin1(c.mode), c.rows);
+    MessageResponder responder;
+    QStringList shownAtOpening;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe&) { shownAtOpening = texts(responder); });
+
+    EXPECT_EQ(shownAtOpening, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpeningAMixThatBreaksItsRules,
+    ::testing::Values(StoredRulesCase{"virtual_shares_short_of_100", "V", {{7, 50.0}, {8, 40.0}}, {SumWarning}},
+                      StoredRulesCase{"virtual_without_lines", "T", {}, {SumWarning}},
+                      StoredRulesCase{"first_line_palletised_without_model", "V", {{7, 40.0, 0, 1}, {8, 60.0}},
+                                      {PalletWarning}},
+                      StoredRulesCase{"virtual_shares_making_100", "V", {{7, 50.0}, {8, 50.0}}, {}},
+                      StoredRulesCase{"scale_with_any_shares", "B", {{7, 10.0}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

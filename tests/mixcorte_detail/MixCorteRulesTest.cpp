@@ -172,25 +172,6 @@ TEST_F(DerivedList, CountsLabelOptionsOverEveryRowWhereverTheListStands)
     EXPECT_EQ(list->RecNo(), 4);
 }
 
-TEST_F(DerivedList, CountsTheRowsThatBreakThePalletAndLabelRules)
-{
-    auto list = listWith({25.0, 25.0, 25.0, 25.0}, {2.0, 2.0, 0.0, 0.0});
-    // 501: "Não Imprimir" without palletising; 502: palletised without a
-    // model; 503: neither palletised nor with a model, which is fine.
-    execSql({"update vorta_pcp.mix_corte_derivado set paletizar = 0 where id_mix_corte_derivado = 501"});
-    execSql({"update vorta_pcp.mix_corte_derivado set id_modelo_pallet = null "
-             "where id_mix_corte_derivado in (502, 503)"});
-    execSql({"update vorta_pcp.mix_corte_derivado set paletizar = 0 where id_mix_corte_derivado = 503"});
-    list->Close();
-    list->Open();
-
-    const DerivedTotals totals = derivedTotals(*list);
-
-    EXPECT_EQ(totals.doNotPrint, 2);
-    EXPECT_EQ(totals.doNotPrintUnpalletised, 1);
-    EXPECT_EQ(totals.palletisedWithoutModel, 1);
-}
-
 TEST_F(DerivedList, ARowBeingEditedCountsWithItsNewValues)
 {
     auto list = listWith({60.0, 40.0}, {1.0, 0.0});

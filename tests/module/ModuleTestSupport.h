@@ -30,6 +30,9 @@ public:
     vdb_handle handle() const { return handle_; }
     const QString& path() const { return scratch_.path(); }
 
+    // A connection of its own on the same file, as another workstation has.
+    std::unique_ptr<vdb::Connection> otherWorkstation() const { return scratch_.openSession(); }
+
     // Statements on the host's own session (not the module's connection).
     void exec(const QString& sql, const vdb::ParamList& params = {}) const;
     // The first column of the first row; null when there is no row.
