@@ -94,7 +94,7 @@ void TF_Erro::buildLayout()
     QFont bold = SpeedButton1->font();
     bold.setBold(true);
     SpeedButton1->setFont(bold);
-    SpeedButton1->setStyleSheet(QStringLiteral("color: navy"));
+    SpeedButton1->SetCaptionColor(navy);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->OnClick = [this](QObject* sender) { SpeedButton1Click(sender); };
 

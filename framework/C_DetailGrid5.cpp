@@ -42,11 +42,11 @@ TF_DetailGrid5::TF_DetailGrid5(TComponentOwner* owner) : TForm(owner), SavedObje
     ToolBar1->SetColor(Qt::white);
     ToolBar1->setFixedHeight(30);
     SetAlign(ToolBar1, alTop);
-    B_Novo = ToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+    B_Novo = ToolBarButton(ToolBar1, QStringLiteral("B_Novo"), TCommand::New, QStringLiteral("&Novo"),
                            QStringLiteral("Gravar e inserir um registro"), true);
-    B_Grava = ToolBarButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+    B_Grava = ToolBarButton(ToolBar1, QStringLiteral("B_Grava"), TCommand::Save, QStringLiteral("&Grava"),
                             QStringLiteral("Gravar e fechar a tela"), true);
-    B_Sair = ToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+    B_Sair = ToolBarButton(ToolBar1, QStringLiteral("B_Sair"), TCommand::Exit, QStringLiteral("&Sair"),
                            QStringLiteral("Fechar a janela"), true);
     Bevel_Panel = new TBevel(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
     Bevel_Panel->SetAlign(alBottom);

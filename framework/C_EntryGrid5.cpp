@@ -139,24 +139,24 @@ TF_EntryGrid5::TF_EntryGrid5(TComponentOwner* owner) : TForm(owner)
     SetAlign(ToolBar1, alTop);
 
     Template_Separator1 = new TToolButton(ToolBar1, QStringLiteral("Template_Separator1"), tbsSeparator, 5);
-    B_Novo = ToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+    B_Novo = ToolBarButton(ToolBar1, QStringLiteral("B_Novo"), TCommand::New, QStringLiteral("&Novo"),
                         QStringLiteral("Cria um novo registro"), false);
-    B_Altera = ToolBarButton(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+    B_Altera = ToolBarButton(ToolBar1, QStringLiteral("B_Altera"), TCommand::Edit, QStringLiteral("&Altera"),
                           QStringLiteral("Altera o registro corrente"), true);
-    B_Exclui = ToolBarButton(ToolBar1, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
+    B_Exclui = ToolBarButton(ToolBar1, QStringLiteral("B_Exclui"), TCommand::Delete, QStringLiteral("&Exclui"),
                           QStringLiteral("Exclui o registro corrente"), true);
     Template_Separator2 = new TToolButton(ToolBar1, QStringLiteral("Template_Separator2"), tbsDivider, 8);
-    B_Localiza = ToolBarButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
+    B_Localiza = ToolBarButton(ToolBar1, QStringLiteral("B_Localiza"), TCommand::Search, QStringLiteral("&Localiza"),
                             QStringLiteral("Localiza um registro"), false);
-    B_Pesquisa_Principal = ToolBarButton(ToolBar1, QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"),
+    B_Pesquisa_Principal = ToolBarButton(ToolBar1, QStringLiteral("B_Pesquisa_Principal"), TCommand::Search, QStringLiteral("&Pesquisa"),
                                       QStringLiteral("Localiza um registro"), false);
     B_Pesquisa_Principal->SetVisible(false);
-    B_Filtro = ToolBarButton(ToolBar1, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
+    B_Filtro = ToolBarButton(ToolBar1, QStringLiteral("B_Filtro"), TCommand::Filter, QStringLiteral("&Filtro"),
                           QStringLiteral("Filtra os dados"), true);
-    B_Print = ToolBarButton(ToolBar1, QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
+    B_Print = ToolBarButton(ToolBar1, QStringLiteral("B_Print"), TCommand::Print, QStringLiteral("&Imprime"),
                          QStringLiteral("Imprime relatório de conferência"), true);
     Template_Separator3 = new TToolButton(ToolBar1, QStringLiteral("Template_Separator3"), tbsDivider, 8);
-    B_Sair = ToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+    B_Sair = ToolBarButton(ToolBar1, QStringLiteral("B_Sair"), TCommand::Exit, QStringLiteral("&Sair"),
                         QStringLiteral("Fechar a janela"), true);
     Bevel_Panel = new TBevel(Panel_ToolBar, QStringLiteral("Bevel_Panel"));
     Bevel_Panel->SetAlign(alBottom);

@@ -264,18 +264,19 @@ void TF_FiltroGlobal2::buildToolBar()
     ToolBar1->setFixedHeight(29);
     SetAlign(ToolBar1, alTop);
 
-    const auto speedButton = [this](const QString& name, const QString& caption) {
+    const auto speedButton = [this](const QString& name, TCommand command, const QString& caption) {
         auto* button = new TSpeedButton(ToolBar1, name);
         button->setFixedSize(76, 25);
         button->SetCaption(caption);
         button->SetFlat(true);
         button->setFont(boldFont(font()));
-        button->setStyleSheet(QStringLiteral("color: navy"));
+        button->SetCaptionColor(Navy);
+        ShowCommandPicture(button, command);
         return button;
     };
-    B_OK = speedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK = speedButton(QStringLiteral("B_OK"), TCommand::OK, QStringLiteral("&OK"));
     B_OK->OnClick = [this](QObject* sender) { B_OK1Click(sender); };
-    B_Cancela = speedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Cancela = speedButton(QStringLiteral("B_Cancela"), TCommand::Cancel, QStringLiteral("&Cancela"));
     B_Cancela->OnClick = [this](QObject* sender) { B_Cancela1Click(sender); };
 
     Bevel_Panel = new TBevel(Panel_ToolBar, QStringLiteral("Bevel_Panel"));

@@ -1,5 +1,7 @@
 #include "C_Form5.h"
 
+#include "FormParts.h"
+
 #include "TApplication.h"
 #include "TDBGrid.h"
 
@@ -24,8 +26,8 @@ TF_Single_Form5::TF_Single_Form5(TComponentOwner* owner) : TF_Global_Form5(owner
     QFont bold = B_Sair->font();
     bold.setBold(true);
     B_Sair->setFont(bold);
-    B_Sair->setStyleSheet(QStringLiteral("color: navy"));
-    B_Sair->SetLayout(blGlyphTop);
+    B_Sair->SetCaptionColor(Navy);
+    ShowCommandPicture(B_Sair, TCommand::Exit);
     B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
 
     PopupMenu3 = new TPopupMenu(this, QStringLiteral("PopupMenu3"));

@@ -136,7 +136,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TF_PesquisaGrade(
                          QStringLiteral("Considera o final do campo para executar a pesquisa"), 305);
     Word_Search = new TEdit(Panel1, QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 32, 300, 22);
-    B_Pesquisa = SearchDialogButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = SearchDialogButton(Panel1, QStringLiteral("B_Pesquisa"), TCommand::Search, QStringLiteral("&Pesquisar"));
     B_Pesquisa->setFixedSize(90, 26);
     B_Pesquisa->move(316, 30);
     B_Pesquisa->OnClick = [this](QObject* sender) { B_PesquisaClick(sender); };

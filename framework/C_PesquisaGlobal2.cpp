@@ -1,5 +1,7 @@
 #include "C_PesquisaGlobal2.h"
 
+#include "FormParts.h"
+
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 QStringList MatchModes2()
@@ -19,7 +21,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponentOwner* owner) : TF_PesquisaGlob
     B_Pesquisa->setGeometry(420, 34, 90, 26);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
     B_Pesquisa->setFont(B_OK->font());
-    B_Pesquisa->setStyleSheet(B_OK->styleSheet());
+    B_Pesquisa->SetCaptionColor(Navy);
+    ShowCommandPicture(B_Pesquisa, TCommand::Search);
     B_Pesquisa->OnClick = [this](QObject* sender) { B_PesquisaClick(sender); };
 
     Pesquisar1->SetCaption(QStringLiteral("&Pesquisar"));

@@ -7,6 +7,8 @@
 #include "TToolBar.h"
 #include "TcxGridTableView.h"
 
+#include <algorithm>
+
 TPanel* WhitePanel(QWidget* parent, const QString& name, TAlign align, int height)
 {
     auto* panel = new TPanel(parent, name);
@@ -17,8 +19,8 @@ TPanel* WhitePanel(QWidget* parent, const QString& name, TAlign align, int heigh
     return panel;
 }
 
-TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, const QString& caption, const QString& hint,
-                            bool showHint)
+TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, TCommand command, const QString& caption,
+                            const QString& hint, bool showHint)
 {
     auto* button = new TSpeedButton(bar, name);
     button->resize(65, 26);
@@ -30,9 +32,21 @@ TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, const QString& c
     font.setPixelSize(11);
     font.setBold(true);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("color: navy"));
-    button->SetLayout(blGlyphTop);
+    button->SetCaptionColor(Navy);
+    ShowCommandPicture(button, command);
     return button;
+}
+
+void ShowCommandPicture(TSpeedButton* button, TCommand command)
+{
+    button->setIcon(CommandIcon(command));
+    button->setIconSize(QSize(16, 16));
+    button->SetLayout(blGlyphLeft);
+    const int width = std::max(button->width(), button->sizeHint().width());
+    if (button->minimumWidth() == button->maximumWidth())
+        button->setFixedWidth(width);
+    else
+        button->resize(width, button->height());
 }
 
 TMenuItem* PopupItem(TPopupMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortCut)

@@ -1,5 +1,7 @@
 #include "PesquisaGlobalBase.h"
 
+#include "FormParts.h"
+
 #include "data/U_Datamodule_Library.h"
 
 #include "EAbort.h"
@@ -28,7 +30,7 @@ QString asciiCase(const QString& text, char16_t from, char16_t to, int shift)
 
 } // namespace
 
-TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QString& caption)
+TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, TCommand command, const QString& caption)
 {
     auto* button = new TSpeedButton(parent, name);
     button->setFixedSize(70, 26);
@@ -37,7 +39,8 @@ TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QSt
     QFont bold = button->font();
     bold.setBold(true);
     button->setFont(bold);
-    button->setStyleSheet(QStringLiteral("color: navy"));
+    button->SetCaptionColor(Navy);
+    ShowCommandPicture(button, command);
     return button;
 }
 
@@ -152,9 +155,9 @@ TF_PesquisaJanela::TF_PesquisaJanela(TComponentOwner* owner) : TForm(owner)
     ToolBar1->SetButtonHeight(26);
     ToolBar1->SetColor(Qt::white);
     ToolBar1->setGeometry(2, 4, 400, 26);
-    B_OK = SearchDialogButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK = SearchDialogButton(ToolBar1, QStringLiteral("B_OK"), TCommand::OK, QStringLiteral("&OK"));
     B_OK->OnClick = [this](QObject* sender) { B_OKClick(sender); };
-    B_Cancela = SearchDialogButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Cancela = SearchDialogButton(ToolBar1, QStringLiteral("B_Cancela"), TCommand::Cancel, QStringLiteral("&Cancela"));
     B_Cancela->OnClick = [this](QObject* sender) { B_CancelaClick(sender); };
 
     PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
@@ -271,7 +274,7 @@ QString TF_PesquisaPainel::Predicado(const QString& operador, const QString& val
 
 TSpeedButton* TF_PesquisaPainel::AddLocalizaButton()
 {
-    auto* button = SearchDialogButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    auto* button = SearchDialogButton(ToolBar1, QStringLiteral("B_Localiza"), TCommand::Search, QStringLiteral("&Localizar"));
     button->SetHint(QStringLiteral("Localiza um registro"));
     button->SetShowHint(true);
     button->SetEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandIcon.h"
+
 // What the search dialogs of the 5-series share: the search condition made
 // from the search panel (column, match mode, case mode, typed value), the
 // one-hit count, and the form that the two dialogs with a plain data grid
@@ -123,8 +125,9 @@ protected:
     QWidget* GridControl() const override { return DBGrid1; }
 };
 
-// A flat tool button with bold navy text, as the dialogs' buttons are.
-TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, const QString& caption);
+// A flat tool button with bold navy text beside the picture of its command,
+// as the dialogs' buttons are.
+TSpeedButton* SearchDialogButton(QWidget* parent, const QString& name, TCommand command, const QString& caption);
 // A context-menu command with its caption and shortcut (none when empty).
 TMenuItem* SearchMenuItem(TPopupMenu* menu, const QString& name, const QString& caption,
                           QKeyCombination key = {});

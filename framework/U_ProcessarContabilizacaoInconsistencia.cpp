@@ -95,7 +95,7 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
 {
     ToolButton1 = new TToolButton(ToolBar1, QStringLiteral("ToolButton1"), tbsSeparator, 8);
-    B_Imprime = ToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+    B_Imprime = ToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), TCommand::Print, QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), true);
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
 

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation
+  breeze-icon-theme libqt6svg6
 )
 
 missing=()

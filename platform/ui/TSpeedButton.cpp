@@ -39,6 +39,11 @@ void TSpeedButton::SetLayout(TButtonLayout layout)
                                                                       : Qt::ToolButtonTextBesideIcon);
 }
 
+void TSpeedButton::SetCaptionColor(const QColor& color)
+{
+    setStyleSheet(QStringLiteral("TSpeedButton:enabled { color: %1; }").arg(color.name()));
+}
+
 void TSpeedButton::Click()
 {
     CallEvent(OnClick, this);

@@ -25,6 +25,10 @@ public:
     void SetGlyph(const QImage& glyph);
     QImage Glyph() const { return glyph_; }
     void SetLayout(TButtonLayout layout);
+    // The caption's colour while the button is enabled. A disabled button
+    // shows the style's greyed caption, whatever colour it has, so that it
+    // looks disabled.
+    void SetCaptionColor(const QColor& color);
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool flat) { setAutoRaise(flat); }
     bool Enabled() const { return isEnabled(); }

@@ -555,6 +555,68 @@ TEST_P(InsertOnlyUser, SavesANewMixAfterViewingMixes)
 INSTANTIATE_TEST_SUITE_P(MixCorte, InsertOnlyUser, ::testing::Values(1, 2),
                          [](const auto& info) { return std::to_string(info.param) + "_viewed"; });
 
+// --- how the commands look ------------------------------------------------------------------
+
+// A tool-bar command as it looks: enabled or not, with a navy caption or a
+// greyed one, and the name of its picture.
+struct CommandLook {
+    QString name;
+    bool enabled;
+    bool navy;
+    QString picture;
+
+    bool operator==(const CommandLook&) const = default;
+};
+
+void PrintTo(const CommandLook& c, std::ostream* os)
+{
+    *os << c.name.toStdString() << (c.enabled ? " enabled" : " disabled") << (c.navy ? " navy " : " grey ")
+        << c.picture.toStdString();
+}
+
+std::vector<CommandLook> looksOf(std::initializer_list<TSpeedButton*> buttons)
+{
+    std::vector<CommandLook> looks;
+    for (TSpeedButton* button : buttons)
+        looks.push_back({button->objectName(), button->Enabled(), uitest::paintsNavy(button), button->icon().name()});
+    return looks;
+}
+
+TEST_F(MixCorteScreenTest, OnAnEmptyListTheDisabledCommandsLookDisabledAndEachShowsItsPicture)
+{
+    deleteEveryMix();
+    TF_MixCorte* list = openList();
+    uitest::keepScreenshot(list, QStringLiteral("list_empty"));
+
+    EXPECT_EQ(looksOf({list->B_Novo, list->B_Altera, list->B_Exclui, list->B_Localiza, list->B_Print, list->B_Sair}),
+              (std::vector<CommandLook>{{QStringLiteral("B_Novo"), true, true, QStringLiteral("document-new")},
+                                        {QStringLiteral("B_Altera"), false, false, QStringLiteral("document-edit")},
+                                        {QStringLiteral("B_Exclui"), false, false, QStringLiteral("edit-delete")},
+                                        {QStringLiteral("B_Localiza"), true, true, QStringLiteral("edit-find")},
+                                        {QStringLiteral("B_Print"), false, false, QStringLiteral("document-print")},
+                                        {QStringLiteral("B_Sair"), true, true, QStringLiteral("application-exit")}}));
+}
+
+TEST_F(MixCorteScreenTest, OnAViewOnlyDetailScreenTheParkedCommandsLookDisabled)
+{
+    host->exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_PERMISSOES(0, 1, 0); END;"));
+    TF_MixCorte* list = openList();
+    std::vector<CommandLook> looks;
+    whileDetailShown([&](TF_MixCorteDetalhe& detail) {
+        QApplication::setActiveWindow(&detail);
+        uitest::keepScreenshot(&detail, QStringLiteral("detalhe_somente_leitura"));
+        looks = looksOf({detail.B_Novo, detail.B_Grava, detail.B_Sair});
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        leaveIfStillOpen(detail);
+    });
+
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+
+    EXPECT_EQ(looks, (std::vector<CommandLook>{{QStringLiteral("B_Novo"), false, false, QStringLiteral("document-new")},
+                                               {QStringLiteral("B_Grava"), false, false, QStringLiteral("document-save")},
+                                               {QStringLiteral("B_Sair"), true, true, QStringLiteral("application-exit")}}));
+}
+
 // --- the detail screen's header -------------------------------------------------------------
 
 TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)

@@ -279,7 +279,10 @@ TEST_F(BaseForms, SingleFormIsResizableWithALeaveButtonAndEscToLeave)
     EXPECT_TRUE(form->B_Sair->font().bold());
     form->B_Sair->ensurePolished();
     EXPECT_EQ(form->B_Sair->palette().color(QPalette::ButtonText), QColor(Qt::darkBlue));
-    EXPECT_EQ(form->B_Sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    // The command's picture stands beside the caption: above it, the
+    // caption would not fit the 26-pixel button.
+    EXPECT_EQ(form->B_Sair->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(form->B_Sair->icon().name(), QStringLiteral("application-exit"));
     EXPECT_TRUE(form->B_Sair->Glyph().isNull());
 
     ASSERT_EQ(form->PopupMenu3->Count(), 1);

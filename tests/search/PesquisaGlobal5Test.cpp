@@ -156,6 +156,37 @@ TEST_F(PesquisaGlobal5Test, NumericColumnSearchedWithTextShowsTheDatabaseErrorAn
     EXPECT_TRUE(result.isNull());
 }
 
+// The search button is disabled while the box is empty, and looks it: its
+// navy caption is greyed then. Each button shows the picture of its command.
+TEST_F(PesquisaGlobal5Test, TheSearchButtonLooksDisabledWhileTheBoxIsEmpty)
+{
+    struct Look {
+        bool enabled = false;
+        bool navy = false;
+    };
+    Look empty, typed;
+    QStringList pictures;
+    DialogSeen seen;
+    drive([&] {
+        TSpeedButton* search = dialog()->B_Localiza;
+        typeInto(dialog()->Word_Search, QString());
+        empty = {search->Enabled(), uitest::paintsNavy(search)};
+        typeInto(dialog()->Word_Search, QStringLiteral("PICANHA"));
+        typed = {search->Enabled(), uitest::paintsNavy(search)};
+        uitest::keepScreenshot(dialog(), QStringLiteral("pesquisa_botoes"));
+        for (const TSpeedButton* button : {dialog()->B_OK, dialog()->B_Cancela, search})
+            pictures << button->icon().name();
+    }, seen);
+
+    open();
+
+    EXPECT_FALSE(empty.enabled);
+    EXPECT_FALSE(empty.navy);
+    EXPECT_TRUE(typed.enabled);
+    EXPECT_TRUE(typed.navy);
+    EXPECT_EQ(pictures, (QStringList{QStringLiteral("dialog-ok"), QStringLiteral("dialog-cancel"), QStringLiteral("edit-find")}));
+}
+
 TEST_F(PesquisaGlobal5Test, EmptyBoxDisablesTheButtonButEnterAndF3StillSearchEveryRow)
 {
     DialogSeen afterEnter;

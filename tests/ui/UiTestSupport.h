@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,6 +38,20 @@ inline void keepScreenshot(QWidget* widget, const QString& name)
     const QString folder = qEnvironmentVariable("MIXCORTE_SCREENSHOTS");
     if (!folder.isEmpty())
         widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Whether the widget, as painted, shows navy anywhere (the framework's
+// caption colour; a greyed caption shows none).
+inline bool paintsNavy(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() < 40 && colour.green() < 40 && colour.blue() > 90)
+                return true;
+        }
+    return false;
 }
 
 // Every test starts with a fresh application object, no queued modal steps
