@@ -100,7 +100,7 @@ std::optional<QString> literalOf(const vdb::TField& field, const QString& value,
     case vdb::TFieldType::ftString: return textLiteral(value);
     case vdb::TFieldType::ftDateTime: {
         double days = 0;
-        if (!format.parseDateTime(value, days)) {
+        if (!format.parseDateExactly(value, days)) {
             refusal = Refusal::Date;
             return std::nullopt;
         }

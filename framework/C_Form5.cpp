@@ -76,6 +76,8 @@ void EnterMovesOn(TForm& form, QChar& Key, bool memoTakesEnter)
         return;
     }
     if (memoTakesEnter && focused && focused->inherits("TCustomMemo")) return;
+    // A grid's cell editor takes Enter as Tab: it writes the cell and moves on.
+    if (TDataSetView::OfCellEditor(focused)) return;
     Key = QChar(0);
     form.SelectNext(focused, true, true);
 }

@@ -123,13 +123,11 @@ void TF_ProcessarContabilizacaoInconsistencia::buildScreen()
         {&TF_ProcessarContabilizacaoInconsistencia::cxGrid1DBTableView1DESCRICAO, "cxGrid1DBTableView1DESCRICAO",
          "Descrição", "DESCRICAO", 0},
     };
-    int used = 0;
     for (const GridColumnLayout& layout : columns) {
         TcxGridDBColumn* column = GridColumn(cxGrid1DBTableView1, QString::fromLatin1(layout.name),
                                              QString::fromLatin1(layout.field), QString::fromUtf8(layout.caption),
-                                             layout.width > 0 ? layout.width : std::max(100, 885 - 20 - used));
+                                             layout.width);
         column->SetHeaderAlignmentHorz(taCenter);
-        used += layout.width;
         this->*layout.member = column;
     }
     cxGrid1DBTableView1->DataController().FooterSummaryItems.push_back(

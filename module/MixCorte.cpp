@@ -190,6 +190,8 @@ void StartUp()
     keepWidgetLibrariesLoaded();
     TdxUnitsLoader::Instance().Initialize();
     createModuleObjects();
+    // The host's regional settings as they are now, with the module's date format.
+    ModuleFormatSettings() = vdb::FormatSettings::defaults();
     ModuleFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     DataModule_Library->Database1->Format = ModuleFormatSettings();
     startedUp = true;

@@ -20,6 +20,8 @@ struct ColumnInfo {
     QString name;     // unquoted names in upper case, quoted ones as written
     ColumnKind kind = ColumnKind::Unknown;
     int size = 0;     // declared text width, 0 when unknown
+    int precision = 0; // declared digits of a number, in all and after the
+    int scale = 0;     // point; 0 when unknown
 };
 
 // A parameter value handed to the driver: name without the colon, matched

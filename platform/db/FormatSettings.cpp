@@ -4,6 +4,7 @@
 #include "Errors.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -220,8 +221,14 @@ namespace {
 
 FormatSettings& processDefaults()
 {
-    static FormatSettings settings;
+    static FormatSettings settings = FormatSettings::fromLocale(QLocale());
     return settings;
+}
+
+// The one character of a locale's separator; `fallback` when it has more.
+QChar singleCharacter(const QString& separator, QChar fallback)
+{
+    return separator.size() == 1 ? separator.front() : fallback;
 }
 
 } // namespace
@@ -234,6 +241,14 @@ const FormatSettings& FormatSettings::defaults()
 void FormatSettings::setDefaults(const FormatSettings& settings)
 {
     processDefaults() = settings;
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale& locale)
+{
+    FormatSettings settings;
+    settings.decimalSeparator = singleCharacter(locale.decimalPoint(), settings.decimalSeparator);
+    settings.thousandSeparator = singleCharacter(locale.groupSeparator(), settings.thousandSeparator);
+    return settings;
 }
 
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
@@ -346,6 +361,53 @@ bool FormatSettings::parseDateTime(const QString& input, double& days) const
     if (!QDate::isValid(p.year, p.month, p.day)) return false;
     days = encodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second, p.msec);
     return true;
+}
+
+bool FormatSettings::parseDateExactly(const QString& text, double& days) const
+{
+    int values[3] = {0, 0, 0};   // day, month, year
+    int i = 0;
+    for (int at = 0; at < shortDateFormat.size();) {
+        const QChar letter = shortDateFormat[at].toLower();
+        const int index = letter == u'd' ? 0 : letter == u'm' ? 1 : letter == u'y' ? 2 : -1;
+        if (index < 0) {
+            const QChar wanted = shortDateFormat[at] == u'/' ? dateSeparator : shortDateFormat[at];
+            if (i >= text.size() || text[i] != wanted) return false;
+            ++i;
+            ++at;
+            continue;
+        }
+        const int letters = runLength(shortDateFormat, at, letter);
+        const int fewest = index == 2 ? letters : 1;
+        const int most = std::max(letters, 2);
+        int digits = 0;
+        while (i < text.size() && digits < most && text[i] >= u'0' && text[i] <= u'9') {
+            values[index] = values[index] * 10 + text[i].digitValue();
+            ++i;
+            ++digits;
+        }
+        if (digits < fewest) return false;
+        if (index == 2) values[2] = expandYear(values[2], digits);
+        at += letters;
+    }
+    if (i != text.size() || !QDate::isValid(values[2], values[1], values[0])) return false;
+    days = encodeDateTime(values[2], values[1], values[0]);
+    return true;
+}
+
+bool FormatSettings::parseFloat(const QString& input, double& value) const
+{
+    QByteArray text = input.trimmed().toLatin1();
+    if (decimalSeparator != u'.' && input.count(decimalSeparator) > 0) {
+        if (input.contains(u'.')) return false;
+        text = input.trimmed().replace(decimalSeparator, u'.').toLatin1();
+    }
+    if (text.isEmpty() || text.contains(' ')) return false;
+    const char* first = text.constData();
+    const char* last = first + text.size();
+    if (*first == '+') ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && std::isfinite(value);
 }
 
 qint64 roundedScaled(double v, int decimals)

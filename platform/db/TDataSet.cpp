@@ -205,6 +205,8 @@ void TDataSet::Impl::bindFields(const std::vector<ColumnInfo>& columns)
         } else {
             bound.push_back(std::make_unique<TField>(q, index, column.name, fieldTypeOf(column.kind), column.size));
         }
+        bound.back()->precision_ = column.precision;
+        bound.back()->scale_ = column.scale;
     }
     fields = std::move(bound);
 }

@@ -35,6 +35,8 @@ Variant TField::coerced(const Variant& v) const
     }
     case TFieldType::ftFloat:
         if (v.kind() == Kind::Float) return v;
+        if (double number = 0; v.kind() == Kind::String && format().parseFloat(v.toString(), number))
+            return Variant(number);
         try {
             return Variant(v.toFloat());
         } catch (const ConversionError&) {

@@ -22,6 +22,10 @@ public:
     const QString& FieldName() const { return name_; }
     TFieldType DataType() const { return type_; }
     int Size() const { return size_; }
+    // Digits a number column holds in all and after the point, as declared
+    // (NUMBER(9,4): 9 and 4); 0 when the column declares none.
+    int Precision() const { return precision_; }
+    int Scale() const { return scale_; }
     int Index() const { return index_; }
     bool IsBlob() const { return type_ == TFieldType::ftMemo || type_ == TFieldType::ftBlob; }
 
@@ -65,7 +69,7 @@ public:
     QString DisplayTextAt(int recNo) const;
 
 private:
-    friend class TDataSet;   // refreshes index, type and size when it reopens
+    friend class TDataSet;   // refreshes index, type, size and precision when it reopens
     const FormatSettings& format() const;
     Variant coerced(const Variant& v) const;
     QString displayTextOf(const Variant& v) const;
@@ -75,6 +79,8 @@ private:
     QString name_;
     TFieldType type_;
     int size_;
+    int precision_ = 0;
+    int scale_ = 0;
 };
 
 // A named statement parameter.

@@ -5,6 +5,7 @@
 #include "TField.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -42,6 +43,22 @@ void TDBEdit::applyCharCase()
     setText(cased);
     showing_ = false;
     setCursorPosition(position);
+}
+
+void TDBEdit::SetMaxLength(int length)
+{
+    maxLength_ = std::max(length, 0);
+    applyMaxLength();
+}
+
+void TDBEdit::applyMaxLength()
+{
+    const vdb::TField* field = Field();
+    const int fieldWidth = field && field->DataType() == vdb::TFieldType::ftString ? field->Size() : 0;
+    const int length = maxLength_ > 0 ? maxLength_ : fieldWidth;
+    // Setting it sets the text again, which drops the selection.
+    if (const int limit = length > 0 ? length : 32767; limit != maxLength())
+        setMaxLength(limit);
 }
 
 void TDBEdit::SetCursor(TCursor cursor)
@@ -124,9 +141,14 @@ void TDBEdit::focusOutEvent(QFocusEvent* event)
 
 void TDBEdit::ShowField()
 {
-    showing_ = true;
-    setText(FieldText());
-    showing_ = false;
+    applyMaxLength();
+    // Setting even the same text would drop the selection and move the
+    // cursor to the end.
+    if (const QString shown = FieldText(); shown != text()) {
+        showing_ = true;
+        setText(shown);
+        showing_ = false;
+    }
     modified_ = false;
 }
 

@@ -12,7 +12,10 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // dataset into edit state before the text changes; the typed text goes into
 // the field when the record is posted, when the dataset moves, when the
 // box loses the focus and on Enter. A read-only box or field takes no
-// typing. With an upper- or lower-case CharCase, typed text is converted as
+// typing. The change of state keeps the text, its selection and the cursor
+// where the user left them, so the first key overtypes a selection or goes
+// in at the cursor. Without a MaxLength of its own the box takes no more
+// characters than a text field holds. With an upper- or lower-case CharCase, typed text is converted as
 // it is typed. A value the field refuses on leaving the box keeps the focus
 // in the box and reaches the application's handler.
 class TDBEdit : public QLineEdit, public TDBControl {
@@ -26,7 +29,8 @@ public:
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
-    void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
+    // 0: the field's width for a text field, else no limit.
+    void SetMaxLength(int length);
     bool Modified() const { return modified_; }
     TEditCharCase CharCase() const { return charCase_; }
     void SetCharCase(TEditCharCase charCase) { charCase_ = charCase; }
@@ -61,9 +65,11 @@ protected:
 private:
     bool changesText(const QKeyEvent* event) const;
     void applyCharCase();
+    void applyMaxLength();
 
     TCursor cursor_ = crDefault;
     TEditCharCase charCase_ = ecNormal;
+    int maxLength_ = 0;
     bool modified_ = false;
     bool showing_ = false;
 };

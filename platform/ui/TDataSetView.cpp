@@ -354,6 +354,67 @@ void TDataSetView::currentChanged(const QModelIndex& current, const QModelIndex&
     FollowRecord();
 }
 
+TDataSetView* TDataSetView::OfCellEditor(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* view = qobject_cast<TDataSetView*>(w->parentWidget());
+        if (view && w == view->viewport())
+            return widget == w ? nullptr : view;
+    }
+    return nullptr;
+}
+
+bool TDataSetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    editedRecNo_ = RecNoOfRow(index.row());
+    editedColumn_ = index.column();
+    return true;
+}
+
+void TDataSetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor's Enter asks to submit: it moves on as Tab does. The move
+    // starts from the cell edited, as writing it may have rebuilt the rows.
+    const bool forward = hint == QAbstractItemDelegate::SubmitModelCache ||
+                         hint == QAbstractItemDelegate::EditNextItem;
+    if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    moveOnFromEditedCell(forward);
+}
+
+void TDataSetView::moveOnFromEditedCell(bool forward)
+{
+    const TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || editedRecNo_ < 1 || ViewColumnCount() == 0)
+        return;
+    int row = -1;
+    for (int r = 0; r < model_->rowCount() && row < 0; ++r)
+        if (RecNoOfRow(r) == editedRecNo_)
+            row = r;
+    if (row < 0)
+        return;
+    int column = editedColumn_;
+    const int step = forward ? 1 : -1;
+    do {
+        column += step;
+        if (column < 0 || column >= ViewColumnCount()) {
+            row += step;
+            if (row < 0 || row >= model_->rowCount())
+                return;
+            column = forward ? 0 : ViewColumnCount() - 1;
+        }
+    } while (isColumnHidden(column));
+    const QModelIndex target = model_->index(row, column);
+    setCurrentIndex(target);
+    if (target.flags().testFlag(Qt::ItemIsEditable))
+        edit(target);
+}
+
 void TDataSetView::keyPressEvent(QKeyEvent* event)
 {
     DispatchControlKey(this, event, OnKeyDown, OnKeyPress, [this](QKeyEvent* e) { QTableView::keyPressEvent(e); });

@@ -26,7 +26,8 @@ class TField;
 //
 // A cell edit (when the derived grid allows it) writes the field of the
 // current record (the dataset goes into edit state); moving to another row
-// posts it. Qt's calls into the view run through the guard.
+// posts it. Enter in a cell's editor writes the cell and moves on to the
+// next cell as Tab does. Qt's calls into the view run through the guard.
 class TDataSetView : public QTableView, protected vdb::TDataLink {
     Q_OBJECT
 public:
@@ -54,6 +55,12 @@ public:
     int RecNoOfRow(int row) const;
     // The row of the current record; -1 when there is none.
     int CurrentRow() const;
+
+    using QTableView::edit;
+
+    // The grid whose cell editor `widget` is (or is inside); nullptr when
+    // it is none.
+    static TDataSetView* OfCellEditor(const QWidget* widget);
 
 protected:
     // Builds the view under `parent` and inserts it into the owner found
@@ -105,6 +112,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
     // vdb::TDataLink
     void ActiveChanged() override;
@@ -121,6 +130,13 @@ private:
     std::unique_ptr<TDataSetViewModel> model_;
     std::vector<int> order_;       // row -> record number
     std::vector<int> rowOfRecNo_;  // record number - 1 -> row
+    // Moves the cell cursor from the cell last edited to the next (or
+    // previous) visible cell, to the next row after the last column, and
+    // edits it when it can be edited.
+    void moveOnFromEditedCell(bool forward);
+
     int currentColumn_ = 0;
     bool following_ = false;
+    int editedRecNo_ = -1;    // the cell of the editor opened last
+    int editedColumn_ = -1;
 };

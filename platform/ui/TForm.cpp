@@ -312,7 +312,9 @@ bool TForm::PreprocessKey(QWidget* receiver, QKeyEvent* event)
         return true;
     if (dispatchShortCut(receiver, key))
         return true;
-    if (KeyPreview && OnKeyPress && DeliversCharacter(event))
+    // Without key preview the form sees only the keys typed while it has the
+    // focus itself.
+    if ((KeyPreview || receiver == this) && OnKeyPress && DeliversCharacter(event))
         return previewKeyPress(receiver, event);
     return false;
 }

@@ -21,7 +21,8 @@ public:
     int Count() const;
     TMenuItem* Items(int index) const;
 
-    // The item whose shortcut is `key`, nullptr when none.
+    // The visible item whose shortcut is `key`, nullptr when none (a hidden
+    // item takes no key).
     TMenuItem* FindShortCut(QKeyCombination key) const;
 
     // Shows the menu at a screen position.

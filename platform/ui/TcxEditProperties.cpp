@@ -1,5 +1,6 @@
 #include "TcxEditProperties.h"
 
+#include "ControlEvents.h"
 #include "Guard.h"
 #include "TcxGridTableView.h"
 
@@ -8,8 +9,12 @@
 #include "TDataSource.h"
 #include "TField.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
-#include <QDoubleValidator>
+#include <QGuiApplication>
+#include <QToolTip>
+#include <QValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -109,17 +114,107 @@ void TcxCustomEditProperties::setModelData(QWidget* editor, QAbstractItemModel*,
 
 // --- TcxCurrencyEditProperties -------------------------------------------------
 
+namespace {
+
+// Digits a number holds before its point when its column declares none: as
+// many as the module writes in plain digits.
+constexpr int undeclaredIntegerDigits = 15;
+
+bool isKeypadDecimalKey(const QKeyEvent* event)
+{
+    return (event->modifiers() & Qt::KeypadModifier) &&
+           (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+}
+
+// The text a line edit would hold if `typed` replaced its selection or went
+// in at its cursor.
+QString textWithTyped(const QLineEdit& edit, const QString& typed)
+{
+    QString text = edit.text();
+    if (edit.hasSelectedText())
+        return text.replace(edit.selectionStart(), edit.selectedText().size(), typed);
+    return text.insert(edit.cursorPosition(), typed);
+}
+
+// Takes only what the properties take, whatever way the text changes.
+class CurrencyValidator : public QValidator {
+public:
+    CurrencyValidator(const TcxCurrencyEditProperties* properties, QObject* parent)
+        : QValidator(parent), properties_(properties)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        return properties_->Refusal(input).isEmpty() ? Acceptable : Invalid;
+    }
+
+private:
+    const TcxCurrencyEditProperties* properties_;
+};
+
+// The cell editor: the keypad's decimal key types the decimal separator, a
+// refused key (or paste) says why beside the editor.
+class CurrencyEdit : public QLineEdit {
+public:
+    CurrencyEdit(QWidget* parent, const TcxCurrencyEditProperties* properties, QChar separator)
+        : QLineEdit(parent), properties_(properties), separator_(separator)
+    {
+        setValidator(new CurrencyValidator(properties, this));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isKeypadDecimalKey(event)) {
+            QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), QString(separator_));
+            typeChecked(&typed);
+            return;
+        }
+        typeChecked(event);
+    }
+
+private:
+    void typeChecked(QKeyEvent* event)
+    {
+        const QString typed = event->matches(QKeySequence::Paste)
+                                  ? QGuiApplication::clipboard()->text()
+                                  : (DeliversCharacter(event) && event->text().at(0).isPrint() &&
+                                             !(event->modifiers() & Qt::ControlModifier)
+                                         ? event->text()
+                                         : QString());
+        if (!typed.isEmpty()) {
+            const QString refusal = properties_->Refusal(textWithTyped(*this, typed));
+            if (!refusal.isEmpty()) {
+                QApplication::beep();
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal, this);
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    const TcxCurrencyEditProperties* properties_;
+    QChar separator_;
+};
+
+} // namespace
+
 TcxCurrencyEditProperties::TcxCurrencyEditProperties(TcxGridColumn* column) : TcxCustomEditProperties(column)
 {
     ImmediatePost = true;
 }
 
+const vdb::FormatSettings& TcxCurrencyEditProperties::format() const
+{
+    const TField* field = Field();
+    return field ? field->DataSet()->Format() : vdb::FormatSettings::defaults();
+}
+
 QString TcxCurrencyEditProperties::DisplayValue(const Variant& value) const
 {
     if (value.isNull()) return {};
-    const TField* field = Field();
-    const vdb::FormatSettings& format = field ? field->DataSet()->Format() : vdb::FormatSettings::defaults();
-    return format.formatFloat(DisplayFormat, value.toFloat());
+    return format().formatFloat(DisplayFormat, value.toFloat());
 }
 
 double TcxCurrencyEditProperties::upperLimit() const
@@ -127,15 +222,43 @@ double TcxCurrencyEditProperties::upperLimit() const
     return MaxValue > MinValue ? MaxValue : std::numeric_limits<double>::infinity();
 }
 
+int TcxCurrencyEditProperties::integerDigits() const
+{
+    const TField* field = Field();
+    if (!field || field->Precision() <= 0) return undeclaredIntegerDigits;
+    return std::max(field->Precision() - field->Scale(), 0);
+}
+
+QString TcxCurrencyEditProperties::Refusal(const QString& text) const
+{
+    const QChar separator = format().decimalSeparator;
+    QString integer;
+    int decimals = 0;
+    bool afterSeparator = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'-' && i == 0 && MinValue < 0) continue;
+        if (c == separator && !afterSeparator && DecimalPlaces > 0) {
+            afterSeparator = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return QStringLiteral("\"%1\" não faz parte de um número: digite algarismos e, antes das casas decimais, "
+                                  "\"%2\".").arg(c).arg(separator);
+        if (afterSeparator) ++decimals;
+        else if (!integer.isEmpty() || c != u'0') integer += c;
+    }
+    if (decimals > DecimalPlaces)
+        return QStringLiteral("Este campo aceita no máximo %1 casas decimais.").arg(DecimalPlaces);
+    if (integer.size() > integerDigits())
+        return QStringLiteral("Número grande demais para este campo: no máximo %1 algarismos antes de \"%2\".")
+            .arg(integerDigits()).arg(separator);
+    return {};
+}
+
 QWidget* TcxCurrencyEditProperties::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* edit = new QLineEdit(parent);
-    auto* validator = new QDoubleValidator(MinValue, upperLimit(), DecimalPlaces, edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    validator->setLocale(locale);
-    edit->setValidator(validator);
+    auto* edit = new CurrencyEdit(parent, this, format().decimalSeparator);
     edit->setAlignment(Qt::AlignRight);
     edit->setFrame(false);
     return edit;
@@ -144,16 +267,14 @@ QWidget* TcxCurrencyEditProperties::createEditor(QWidget* parent, const QStyleOp
 void TcxCurrencyEditProperties::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const Variant value = CellValue(index.row());
-    static_cast<QLineEdit*>(editor)->setText(value.isNull() ? QString() : vdb::floatToText(value.toFloat()));
+    static_cast<QLineEdit*>(editor)->setText(value.isNull() ? QString() : Variant(value.toFloat()).toString(format()));
 }
 
 Variant TcxCurrencyEditProperties::EditorValue(QWidget* editor) const
 {
     const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-    if (text.isEmpty()) return {};
-    bool ok = false;
-    double value = QLocale::c().toDouble(text, &ok);
-    if (!ok) return {};
+    double value = 0;
+    if (text.isEmpty() || !format().parseFloat(text, value)) return {};
     return std::clamp(value, MinValue, upperLimit());
 }
 

@@ -27,6 +27,7 @@ class TcxGridTableView;
 namespace vdb {
 class TDataSource;
 class TField;
+struct FormatSettings;
 } // namespace vdb
 
 enum TcxCheckBoxNullValueShowingStyle { nssUnchecked, nssInactive };
@@ -71,7 +72,12 @@ private:
 
 // A number edit for amounts: shown with DisplayFormat, typed as a plain
 // number no lower than MinValue and, when MaxValue is above MinValue, no
-// higher than MaxValue; empty for null.
+// higher than MaxValue; empty for null. Numbers are written and typed with
+// the dataset's decimal separator; the numeric keypad's decimal key types
+// it too. A key that would make the text no number the field can hold (a
+// letter, a second separator, a decimal too many, more digits before the
+// separator than the field's column declares) is refused where it is typed,
+// with a plain message beside the editor.
 class TcxCurrencyEditProperties : public TcxCustomEditProperties {
     Q_OBJECT
 public:
@@ -85,12 +91,18 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
+    // Why `text` cannot be typed into the editor; empty when it can.
+    QString Refusal(const QString& text) const;
+
 protected:
     QString DisplayValue(const vdb::Variant& value) const override;
     vdb::Variant EditorValue(QWidget* editor) const override;
 
 private:
     double upperLimit() const;
+    const vdb::FormatSettings& format() const;
+    // Digits the field holds before the decimal separator.
+    int integerDigits() const;
 };
 
 // A check box: ticked when the field's text equals ValueChecked, a click or

@@ -331,7 +331,7 @@ QString TcxGridTableView::FooterText(const TcxGridColumn* column) const
         }
         double shown = total;
         switch (item.Kind) {
-        case skCount: shown = counted; break;
+        case skCount: shown = rows; break;
         case skMin: shown = low; break;
         case skMax: shown = high; break;
         case skAverage: shown = counted ? total / counted : 0; break;
@@ -459,8 +459,10 @@ void TcxGridTableView::ApplyColumns()
 void TcxGridTableView::fitColumns()
 {
     setHorizontalScrollBarPolicy(OptionsView.ColumnAutoWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    if (!OptionsView.ColumnAutoWidth)
+    if (!OptionsView.ColumnAutoWidth) {
+        fillRest();
         return;
+    }
     int total = 0;
     for (const TcxGridColumn* column : columns_)
         total += column->Visible() ? std::max(column->Width(), 1) : 0;
@@ -478,6 +480,27 @@ void TcxGridTableView::fitColumns()
         lastVisible = i;
     }
     horizontalHeader()->resizeSection(lastVisible, horizontalHeader()->sectionSize(lastVisible) + available - given);
+}
+
+// A visible column of width 0 takes what the other visible columns leave of
+// the view's width (at least a little, so that it can still be seen).
+void TcxGridTableView::fillRest()
+{
+    int others = 0;
+    int rest = -1;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (!Columns(i)->Visible())
+            continue;
+        if (Columns(i)->Width() == 0 && rest < 0)
+            rest = i;
+        else
+            others += Columns(i)->Width();
+    }
+    if (rest < 0 || fitting_)
+        return;
+    fitting_ = true;
+    horizontalHeader()->resizeSection(rest, std::max(viewport()->width() - others, 40));
+    fitting_ = false;
 }
 
 void TcxGridTableView::HeaderClicked(int column)
@@ -498,6 +521,8 @@ int TcxGridTableView::FooterHeight() const
 void TcxGridTableView::updateGeometries()
 {
     TDataSetView::updateGeometries();
+    // The viewport narrows when the vertical scroll bar comes.
+    fillRest();
     const int top = TopBandHeight();
     const int bottom = FooterHeight();
     if (top == 0 && bottom == 0) {

@@ -34,6 +34,8 @@ public:
     // The field of the view's dataset the column shows; nullptr when the
     // dataset is closed or has no such field.
     vdb::TField* Field() const;
+    // 0: the column takes the width the other columns leave in the view
+    // (without ColumnAutoWidth).
     int Width() const { return width_; }
     void SetWidth(int width);
     TAlignment HeaderAlignmentHorz() const { return headerAlignment_; }
@@ -233,6 +235,7 @@ private:
     void forgetColumn(TcxGridColumn* column);
     void sortRows();
     void fitColumns();
+    void fillRest();
     void applyPalette();
     QVariant styleValue(const TcxStyle* style, int role) const;
     QVariant sheetCellStyle(int row, int role) const;
@@ -242,6 +245,7 @@ private:
     TDataController dataController_{this, {}};
     TController controller_{this};
     TcxGridFooter* footer_;
+    bool fitting_ = false;
 };
 
 // A data-bound table view (columns bound to fields of the data controller's

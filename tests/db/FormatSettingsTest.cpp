@@ -1,6 +1,7 @@
 #include "FormatSettings.h"
 
 #include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using vdb::FormatSettings;
@@ -84,6 +85,54 @@ TEST(FormatSettings, RefusesWhatIsNoDate)
         EXPECT_EQ(v, -7) << bad;
     }
 }
+
+struct ExactDateCase {
+    const char* text;
+    bool read;   // as 5 March 2024
+};
+
+class ExactDateTest : public ::testing::TestWithParam<ExactDateCase> {};
+
+TEST_P(ExactDateTest, TakesOnlyTheShortDateFormatWithAFourDigitYear)
+{
+    const ExactDateCase& c = GetParam();
+    FormatSettings fmt;
+    double v = -7;
+    EXPECT_EQ(fmt.parseDateExactly(QString::fromLatin1(c.text), v), c.read);
+    EXPECT_EQ(v, c.read ? vdb::encodeDateTime(2024, 3, 5) : -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatSettings, ExactDateTest,
+                         ::testing::Values(ExactDateCase{"05/03/2024", true}, ExactDateCase{"5/3/2024", true},
+                                           ExactDateCase{"05/03/2024 10:00", false}, ExactDateCase{"05-03-2024", false},
+                                           ExactDateCase{"05.03.2024", false}, ExactDateCase{"05/03/24", false},
+                                           ExactDateCase{"05/03/02024", false}, ExactDateCase{"005/03/2024", false},
+                                           ExactDateCase{" 05/03/2024", false}, ExactDateCase{"05/03/2024x", false},
+                                           ExactDateCase{"31/02/2024", false}, ExactDateCase{"", false}));
+
+struct LocaleNumberCase {
+    const char* locale;
+    const char* shown;    // 1234.5 with ",0.00"
+    const char* typed;    // 1234.5 as a user of the locale types it
+};
+
+class LocaleNumberTest : public ::testing::TestWithParam<LocaleNumberCase> {};
+
+TEST_P(LocaleNumberTest, WritesAndReadsNumbersWithTheLocalesSeparators)
+{
+    const LocaleNumberCase& c = GetParam();
+    const FormatSettings fmt = FormatSettings::fromLocale(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(fmt.formatFloat(QStringLiteral(",0.00"), 1234.5).toStdString(), c.shown);
+    double v = 0;
+    ASSERT_TRUE(fmt.parseFloat(QString::fromLatin1(c.typed), v));
+    EXPECT_EQ(v, 1234.5);
+    for (const char* bad : {"", "abc", "1.234,5", "1,234.5", "12 5", "1e"}) EXPECT_FALSE(fmt.parseFloat(QString::fromLatin1(bad), v)) << bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatSettings, LocaleNumberTest,
+                         ::testing::Values(LocaleNumberCase{"pt_BR", "1.234,50", "1234,5"},
+                                           LocaleNumberCase{"C", "1,234.50", "1234.5"},
+                                           LocaleNumberCase{"de_DE", "1.234,50", "1234,5"}));
 
 TEST(FormatSettings, TwoDigitYearsFallWithinFiftyYearsBeforeNow)
 {

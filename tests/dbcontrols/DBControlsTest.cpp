@@ -88,6 +88,72 @@ INSTANTIATE_TEST_SUITE_P(
                       EndOfTyping{"BoxLosesTheFocus", [](vdb::TQuery&, QWidget* w) { w->setFocus(); }}),
     [](const ::testing::TestParamInfo<EndOfTyping>& info) { return std::string(info.param.name); });
 
+// The first key on a browsing record starts the edit; it goes where the
+// user put the cursor or replaces what the user selected.
+struct KeysOnABrowsingRecord {
+    const char* name;
+    bool onTheList;   // the list box, else the edit box
+    std::function<void(QWidget*)> keys;
+    const char* written;
+};
+
+class FirstKeysOfAnEdit : public DataAwareBoxes, public ::testing::WithParamInterface<KeysOnABrowsingRecord> {};
+
+TEST_P(FirstKeysOfAnEdit, GoWhereTheUserPutTheCursor)
+{
+    const KeysOnABrowsingRecord& c = GetParam();
+    uitest::showActive(form.get());
+    QWidget* box = c.onTheList ? static_cast<QWidget*>(combo) : edit;
+    box->setFocus();
+
+    c.keys(box);
+
+    EXPECT_EQ(query.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(c.onTheList ? combo->Text() : edit->Text(), QString::fromLatin1(c.written));
+    query.Post();
+    EXPECT_EQ(query.FieldByName(c.onTheList ? QStringLiteral("FORMA_PESAGEM") : QStringLiteral("DESCRICAO"))->AsString(),
+              QString::fromLatin1(c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataAwareBoxes, FirstKeysOfAnEdit,
+    ::testing::Values(
+        KeysOnABrowsingRecord{"edit_overtyped_after_select_all", false,
+                              [](QWidget* w) {
+                                  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                                  QTest::keyClicks(w, QStringLiteral("DESOSSA CUPIM"));
+                              },
+                              "DESOSSA CUPIM"},
+        KeysOnABrowsingRecord{"edit_typed_at_the_start", false,
+                              [](QWidget* w) {
+                                  QTest::keyClick(w, Qt::Key_Home);
+                                  QTest::keyClicks(w, QStringLiteral("Y"));
+                              },
+                              "YDESOSSA TRASEIRO BOI"},
+        KeysOnABrowsingRecord{"edit_typed_inside", false,
+                              [](QWidget* w) {
+                                  QTest::keyClick(w, Qt::Key_Home);
+                                  for (int i = 0; i < 7; ++i) QTest::keyClick(w, Qt::Key_Right);
+                                  QTest::keyClicks(w, QStringLiteral(" DE"));
+                              },
+                              "DESOSSA DE TRASEIRO BOI"},
+        KeysOnABrowsingRecord{"edit_word_selected_with_the_keys_overtyped", false,
+                              [](QWidget* w) {
+                                  QTest::keyClick(w, Qt::Key_Home);
+                                  for (int i = 0; i < 7; ++i) QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
+                                  QTest::keyClicks(w, QStringLiteral("CORTE"));
+                              },
+                              "CORTE TRASEIRO BOI"},
+        KeysOnABrowsingRecord{"edit_deleted_at_the_start", false,
+                              [](QWidget* w) {
+                                  QTest::keyClick(w, Qt::Key_Home);
+                                  QTest::keyClick(w, Qt::Key_Delete);
+                              },
+                              "ESOSSA TRASEIRO BOI"},
+        KeysOnABrowsingRecord{"list_entry_picked_by_its_letter", true,
+                              [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("T")); }, "T"}),
+    [](const ::testing::TestParamInfo<KeysOnABrowsingRecord>& info) { return std::string(info.param.name); });
+
 TEST_F(DataAwareBoxes, EscapeTakesTheTypedTextBack)
 {
     uitest::showActive(form.get());

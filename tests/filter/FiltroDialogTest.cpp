@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <functional>
 #include <string>
 
 namespace {
@@ -189,6 +190,108 @@ INSTANTIATE_TEST_SUITE_P(FiltroDialog, ValueBoxesOnClick,
                          [](const ::testing::TestParamInfo<ValueBoxAccess>& info) {
                              return std::string(info.param.word);
                          });
+
+// --- typing into the value boxes ----------------------------------------------
+
+// Types into the first row's box as a user does: a click, then the keys.
+void typeInto(TDBEdit* box, const std::function<void(QWidget*)>& keys)
+{
+    QApplication::setActiveWindow(box->window());
+    QTest::mouseClick(box, Qt::LeftButton);
+    keys(box);
+}
+
+struct DateTyped {
+    const char* name;
+    const char* typed;
+    int key;   // the one row found; 0: "Data Inválida!"
+};
+
+class DateCriterion : public FilterTest, public ::testing::WithParamInterface<DateTyped> {};
+
+TEST_P(DateCriterion, TakesOnlyADayMonthAndFourDigitYear)
+{
+    const DateTyped& c = GetParam();
+    add({"E", "DATA", "IGUAL"});
+    MessageResponder responder;
+
+    accept([&](TF_FiltroGlobal2* shown) {
+        typeInto(shown->DBEdit1, [&](QWidget* box) { QTest::keyClicks(box, QString::fromLatin1(c.typed)); });
+    });
+
+    const bool accepted = c.key != 0;
+    EXPECT_EQ(dialog->OK, accepted);
+    QStringList messages;
+    for (const TMessageCall& call : responder.Calls()) messages << call.Text;
+    EXPECT_EQ(messages, accepted ? QStringList() : QStringList{QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA")});
+    EXPECT_EQ(keys(), accepted ? std::vector<int>{c.key} : (std::vector<int>{1, 2, 3, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FiltroDialog, DateCriterion,
+                         ::testing::Values(DateTyped{"day_month_year", "31/12/2023", 1},
+                                           DateTyped{"one_digit_day_and_month", "1/1/2024", 2},
+                                           DateTyped{"with_a_time", "31/12/2023 10:00", 0},
+                                           DateTyped{"with_dashes", "31-12-2023", 0},
+                                           DateTyped{"with_points", "31.12.2023", 0},
+                                           DateTyped{"two_digit_year", "31/12/23", 0},
+                                           DateTyped{"five_digit_year", "01/01/10000", 0},
+                                           DateTyped{"trailing_text", "31/12/2023x", 0}),
+                         [](const ::testing::TestParamInfo<DateTyped>& info) { return std::string(info.param.name); });
+
+// A remembered value is changed as the user changes any text: what is
+// selected is overtyped, what is typed goes in at the cursor.
+struct ValueEdit {
+    const char* name;
+    const char* remembered;
+    std::function<void(QWidget*)> keys;
+    const char* written;
+};
+
+class RememberedValue : public FilterTest, public ::testing::WithParamInterface<ValueEdit> {};
+
+TEST_P(RememberedValue, IsChangedWhereTheUserPutTheCursor)
+{
+    const ValueEdit& c = GetParam();
+    add({"E", "ESPECIE", "CONTENDO", c.remembered});
+
+    accept([&](TF_FiltroGlobal2* shown) { typeInto(shown->DBEdit1, c.keys); });
+
+    EXPECT_TRUE(dialog->OK);
+    EXPECT_EQ(fieldText(dialog, "VALOR1").trimmed(), QString::fromLatin1(c.written));
+    EXPECT_TRUE(mainQuery->SQL().contains(QStringLiteral(R"(  "ESPECIE" LIKE '%%1%')").arg(QString::fromLatin1(c.written))))
+        << mainQuery->SQL().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FiltroDialog, RememberedValue,
+    ::testing::Values(ValueEdit{"overtyped_after_select_all", "TRASEIRO",
+                                [](QWidget* box) {
+                                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                                    QTest::keyClicks(box, QStringLiteral("DIANTEIRO"));
+                                },
+                                "DIANTEIRO"},
+                      ValueEdit{"typed_at_the_start", "ab",
+                                [](QWidget* box) {
+                                    QTest::keyClick(box, Qt::Key_Home);
+                                    QTest::keyClicks(box, QStringLiteral("x"));
+                                },
+                                "xab"}),
+    [](const ::testing::TestParamInfo<ValueEdit>& info) { return std::string(info.param.name); });
+
+// Both value boxes take no more characters than their 40-character columns.
+TEST_F(FilterTest, ValueBoxesTakeNoMoreThanTheirFieldsWidth)
+{
+    add({"E", "ESPECIE", "ENTRE"});
+    const QString typed(60, u'x');
+
+    accept([&](TF_FiltroGlobal2* shown) {
+        for (TDBEdit* box : {shown->DBEdit1, shown->DBEdit2})
+            typeInto(box, [&](QWidget* w) { QTest::keyClicks(w, typed); });
+    });
+
+    EXPECT_EQ(fieldText(dialog, "VALOR1"), typed.left(40));
+    EXPECT_EQ(fieldText(dialog, "VALOR2"), typed.left(40));
+}
 
 // --- a filter written by hand -------------------------------------------------
 

@@ -434,6 +434,21 @@ TEST_F(EntryGrid5Test, EnterMovesOnInEditsAndTurnsColumnsInTheGrid)
     EXPECT_EQ(QApplication::focusWidget(), form->grd_Mix);
 }
 
+TEST_F(EntryGrid5Test, WithoutKeyPreviewEnterOnTheScreenItselfMovesToItsFirstControl)
+{
+    open();
+    ASSERT_FALSE(form->KeyPreview);
+    form->edtBusca->setFocus();
+    QTest::keyClick(form->edtBusca, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->edtBusca) << "the screen does not see an edit box's keys";
+
+    form->B_Localiza->Click();
+    ASSERT_EQ(form->ActiveControl(), nullptr);
+    QTest::keyClick(form, Qt::Key_Return);
+
+    EXPECT_EQ(QApplication::focusWidget(), form->edtBusca);
+}
+
 // --- remembered criteria -----------------------------------------------------------
 
 TEST_F(EntryGrid5Test, CriteriaAreCopiedRowByRowAndForgottenAtClose)

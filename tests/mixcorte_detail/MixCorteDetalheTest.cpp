@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <functional>
@@ -191,20 +193,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Types a percentage into the current derived row and confirms it.
-    static void typePercentage(TF_MixCorteDetalhe& detail, const QString& text)
+    // Types a percentage into the "Percentual" cell of the current derived
+    // row as a user does: a click on the cell, the keys ('#' standing for
+    // the numeric keypad's decimal key), then `confirm` (Enter or Tab).
+    static void typePercentage(TF_MixCorteDetalhe& detail, const QString& keys, Qt::Key confirm = Qt::Key_Return)
     {
+        TcxGridDBTableView* view = detail.view_Derivados;
         const QModelIndex cell = currentCell(detail, detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
-        detail.view_Derivados->setCurrentIndex(cell);
-        detail.view_Derivados->edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        // What the editor does when it is confirmed.
-        QAbstractItemDelegate* editing = detail.view_Derivados->itemDelegateForColumn(cell.column());
-        emit editing->commitData(editor);
-        emit editing->closeEditor(editor);
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        for (const QChar key : keys) {
+            if (key == u'#')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        }
+        QTest::keyClick(QApplication::focusWidget(), confirm);
+        QCoreApplication::processEvents();   // the editor takes Enter once the key is handled
     }
 
     // Clicks the "Paletizar" box of the current derived row.
@@ -828,6 +833,96 @@ QString cellText(const TcxGridTableView* view, int row, const TcxGridColumn* col
         return editor->DisplayText(row);
     return view->model()->index(row, column->Index()).data().toString();
 }
+
+// --- typing a percentage under the host's regional settings ----------------------------------------------
+
+struct TypingCase {
+    const char* name;
+    const char* locale;    // the host's regional settings
+    const char* keys;      // '#': the numeric keypad's decimal key
+    Qt::Key confirm;
+    Variant written;       // the row's PERCENTUAL_PESO_ENTRADA afterwards
+    const char* cell;      // what its cell shows then
+    const char* footer;    // and the sum under the column (another row holds 100)
+    const char* refusal;   // a part of the message shown beside the editor; empty when none
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+class PercentageTyping : public MixCorteDetalheTest, public ::testing::WithParamInterface<TypingCase> {
+protected:
+    void SetUp() override
+    {
+        regional = std::make_unique<moduletest::RegionalSettings>(QLocale(QString::fromLatin1(GetParam().locale)));
+        MixCorteDetalheTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MixCorteDetalheTest::TearDown();
+        regional.reset();
+    }
+
+    std::unique_ptr<moduletest::RegionalSettings> regional;
+};
+
+TEST_P(PercentageTyping, IsWrittenInTheLocalNumberFormatOrRefusedAsTypedAndTheScreenStillCloses)
+{
+    const TypingCase& c = GetParam();
+    writeMix(QStringLiteral("V"), {{7, 100.0}, {8, Variant()}});
+    MessageResponder responder;
+    QString refusal, cell, footer;
+    vdb::TDataSetState state = vdb::TDataSetState::dsInactive;
+    int columnAfter = -1, palletiseColumn = -2;
+    bool closed = false;
+
+    editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
+        showDerivedPage(detail);
+        goToProduct(detail, 8);
+        QToolTip::hideText();
+        typePercentage(detail, QString::fromLatin1(c.keys), c.confirm);
+        refusal = QToolTip::isVisible() ? QToolTip::text() : QString();
+        state = detail.Q_Derivados->State();
+        columnAfter = detail.view_Derivados->CurrentColumn();
+        palletiseColumn = detail.view_DerivadosPALETIZAR->Index();
+        cell = cellText(detail.view_Derivados, detail.view_Derivados->CurrentRow(),
+                        detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+        footer = detail.view_Derivados->FooterText(detail.view_DerivadosPERCENTUAL_PESO_ENTRADA);
+        // The shares make no 100: closing is refused with the plain rule only.
+        QTest::mouseClick(detail.B_Sair, Qt::LeftButton);
+        closed = true;
+    });
+
+    EXPECT_EQ(derivedRows(TestMix).at(1).at(3), c.written);
+    EXPECT_EQ(state, vdb::TDataSetState::dsBrowse);
+    EXPECT_EQ(columnAfter, palletiseColumn);   // moved on to the next cell, as Tab does
+    EXPECT_EQ(cell, QString::fromLatin1(c.cell));
+    EXPECT_EQ(footer, QString::fromLatin1(c.footer));
+    if (*c.refusal)
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+    else
+        EXPECT_EQ(refusal, QString());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(texts(responder), QStringList{SumWarning});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentageTyping,
+    ::testing::Values(
+        TypingCase{"comma_in_pt_BR", "pt_BR", "14,29", Qt::Key_Return, 14.29, "14,29", "114,29", ""},
+        TypingCase{"keypad_decimal_key_in_pt_BR", "pt_BR", "14#29", Qt::Key_Return, 14.29, "14,29", "114,29", ""},
+        TypingCase{"point_in_C", "C", "14.29", Qt::Key_Return, 14.29, "14.29", "114.29", ""},
+        TypingCase{"keypad_decimal_key_in_C", "C", "14#29", Qt::Key_Return, 14.29, "14.29", "114.29", ""},
+        TypingCase{"tab_writes_as_enter_does", "pt_BR", "3,5", Qt::Key_Tab, 3.5, "3,50", "103,50", ""},
+        TypingCase{"comma_refused_in_C", "C", "14,", Qt::Key_Return, 14.0, "14.00", "114.00", "\",\" não faz parte"},
+        TypingCase{"point_refused_in_pt_BR", "pt_BR", "14.", Qt::Key_Return, 14.0, "14,00", "114,00", "\".\" não faz parte"},
+        TypingCase{"letter_refused", "pt_BR", "2x", Qt::Key_Return, 2.0, "2,00", "102,00", "\"x\" não faz parte"},
+        TypingCase{"third_decimal_refused", "pt_BR", "33,333", Qt::Key_Return, 33.33, "33,33", "133,33", "casas decimais"},
+        TypingCase{"23_digits_refused_in_pt_BR", "pt_BR", "12345678901234567890123", Qt::Key_Return, 12345.0,
+                   "12.345,00", "12.445,00", "grande demais"},
+        TypingCase{"23_digits_refused_in_C", "C", "12345678901234567890123", Qt::Key_Return, 12345.0, "12,345.00",
+                   "12,445.00", "grande demais"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MixCorteDetalheTest, AVirtualMixShowsItsTwoListsWithTheirEditorsAndThePercentageSum)
 {

@@ -9,9 +9,11 @@
 #include "UiTestSupport.h"
 
 #include "Driver.h"
+#include "FormatSettings.h"
 #include "Variant.h"
 #include "vdb.h"
 
+#include <QLocale>
 #include <QString>
 #include <memory>
 
@@ -71,6 +73,29 @@ protected:
 class AttachedModuleTest : public ModuleTest {
 protected:
     void SetUp() override;
+};
+
+// The host's regional settings while it lives: Qt's default locale and the
+// process's formats, as a host sets them before it loads the module (make it
+// before the module starts). The ones from before come back at its end.
+class RegionalSettings {
+public:
+    explicit RegionalSettings(const QLocale& locale)
+    {
+        QLocale::setDefault(locale);
+        vdb::FormatSettings::setDefaults(vdb::FormatSettings::fromLocale(locale));
+    }
+    ~RegionalSettings()
+    {
+        QLocale::setDefault(localeBefore_);
+        vdb::FormatSettings::setDefaults(formatsBefore_);
+    }
+    RegionalSettings(const RegionalSettings&) = delete;
+    RegionalSettings& operator=(const RegionalSettings&) = delete;
+
+private:
+    QLocale localeBefore_;
+    vdb::FormatSettings formatsBefore_ = vdb::FormatSettings::defaults();
 };
 
 // What the error dialog showed while it was open.

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -295,6 +297,77 @@ TEST_F(InconsistencyReport, ManyRowsRunOverNumberedPagesWithTheHeaderOnEach)
     }
     EXPECT_EQ(listed, 150);
 }
+
+// What the screen's grid shows in one column, row by row.
+QStringList shownColumn(const TF_ProcessarContabilizacaoInconsistencia& form, const TcxGridDBColumn* column)
+{
+    QStringList shown;
+    for (int row = 0; row < form.cxGrid1DBTableView1->model()->rowCount(); ++row)
+        shown << form.cxGrid1DBTableView1->DisplayText(row, column);
+    return shown;
+}
+
+TEST_F(InconsistencyReport, RowsWithoutADateComeLastAndTheFooterCountsEveryRow)
+{
+    const char* rows[] = {"1, TO_DATE('06/03/2024', 'DD/MM/YYYY'), 1, 'B'", "NULL, NULL, 2, 'A'",
+                          "1, TO_DATE('05/03/2024', 'DD/MM/YYYY'), 3, 'C'",
+                          "NULL, TO_DATE('05/03/2024', 'DD/MM/YYYY'), 4, 'A'"};
+    for (const char* row : rows)
+        execSql({QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                                "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE) VALUES (%1)").arg(QString::fromLatin1(row))});
+    ScreenPtr form = createScreen();
+    uitest::showActive(form.get());
+
+    EXPECT_EQ(shownColumn(*form, form->cxGrid1DBTableView1CHAVE), (QStringList{"4", "3", "1", "2"}));
+    EXPECT_EQ(form->cxGrid1DBTableView1->FooterText(form->cxGrid1DBTableView1CODIGO_EMPRESA), QStringLiteral("Total:4"));
+}
+
+struct RegionCase {
+    const char* name;
+    const char* locale;
+    const char* total;   // the footer under a thousand rows
+};
+
+class InconsistencyScreenInRegion : public InconsistencyReport, public ::testing::WithParamInterface<RegionCase> {
+protected:
+    void SetUp() override
+    {
+        regional = std::make_unique<moduletest::RegionalSettings>(QLocale(QString::fromLatin1(GetParam().locale)));
+        InconsistencyReport::SetUp();
+    }
+
+    void TearDown() override
+    {
+        InconsistencyReport::TearDown();
+        regional.reset();
+    }
+
+    std::unique_ptr<moduletest::RegionalSettings> regional;
+};
+
+TEST_P(InconsistencyScreenInRegion, CountsInTheLocalFormatAndShowsTheWholeDescriptionWithoutScrollingSideways)
+{
+    insertRecorded(1000);
+    ScreenPtr form = createScreen();
+    uitest::showActive(form.get());
+    TcxGridDBTableView* view = form->cxGrid1DBTableView1;
+    const int description = form->cxGrid1DBTableView1DESCRICAO->Index();
+    uitest::keepScreenshot(form.get(), QStringLiteral("inconsistencias_") + QString::fromLatin1(GetParam().name));
+
+    EXPECT_EQ(view->FooterText(form->cxGrid1DBTableView1CODIGO_EMPRESA), QString::fromLatin1(GetParam().total));
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->horizontalHeader()->sectionViewportPosition(description) +
+                  view->horizontalHeader()->sectionSize(description),
+              view->viewport()->width());
+    for (TcxGridDBColumn* column : {form->cxGrid1DBTableView1CODIGO_EMPRESA, form->cxGrid1DBTableView1DOCUMENTO})
+        EXPECT_EQ(view->horizontalHeader()->sectionSize(column->Index()), column->Width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, InconsistencyScreenInRegion,
+                         ::testing::Values(RegionCase{"pt_BR", "pt_BR", "Total:1.000"},
+                                           RegionCase{"C", "C", "Total:1,000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InconsistencyReport, PrintButtonSendsTheReportToTheChosenPrinter)
 {

@@ -1138,6 +1138,50 @@ Tokens numberedParameters(const Tokens& t, PassContext& c)
     return out;
 }
 
+// Oracle sorts NULLs last in ascending order and first in descending order;
+// the engine does the opposite, so every sort key says where they go:
+//   order by i.data, i.especie desc  ->  order by i.data NULLS LAST, i.especie desc NULLS FIRST
+// Applies to every ORDER BY (of a query, a subquery or an OVER clause); a key
+// that says NULLS FIRST or NULLS LAST keeps it. The keys end at a closing
+// parenthesis, a ';' or a LIMIT, OFFSET, FETCH, FOR, ROWS, RANGE or GROUPS.
+bool endsSortKeys(const SqlToken& t)
+{
+    static const char* const words[] = {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS"};
+    for (const char* word : words)
+        if (isWord(t, word)) return true;
+    return isSymbol(t, ";");
+}
+
+Tokens nullOrdering(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        out.push_back(t[i]);
+        const int by = isWord(t[i], "ORDER") ? nextSignificant(t, i + 1, size(t)) : size(t);
+        if (by >= size(t) || !isWord(t[by], "BY")) continue;
+        int end = by + 1;
+        for (int depth = 0; end < size(t); ++end) {
+            if (isSymbol(t[end], "(")) ++depth;
+            else if (isSymbol(t[end], ")") && --depth < 0) break;
+            else if (depth == 0 && endsSortKeys(t[end])) break;
+        }
+        append(out, t, {i + 1, by + 1});
+        for (const Span key : splitAtCommas(t, {by + 1, end})) {
+            const std::vector<int> sig = significantIn(t, key);
+            const int last = sig.empty() ? key.end - 1 : sig.back();
+            append(out, t, {key.begin, last + 1});
+            const bool said = sig.size() >= 2 && isWord(t[sig[sig.size() - 2]], "NULLS");
+            if (!sig.empty() && !said)
+                appendSql(out, isWord(t[last], "DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+            append(out, t, {last + 1, key.end});
+            if (key.end < end) out.push_back(t[key.end]);
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
 // Names in upper case, as the engine stores unquoted names; a (+) left over
 // stands where no join can be made of it.
 Tokens engineNames(const Tokens& t, PassContext&)
@@ -1160,6 +1204,7 @@ const Pass oraclePasses[] = {
 // before it (sequence draws are read before schema names are quoted).
 const Pass enginePasses[] = {
     {"|| skips NULL", rewriteConcatenation},
+    {"NULL ordering", nullOrdering},
     {"declared column types", addDeclaredTypeChecks},
     {"text against numbers", checkTextAgainstNumbers},
     {"'' is NULL", emptyTextIsNull},

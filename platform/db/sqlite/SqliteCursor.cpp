@@ -53,6 +53,8 @@ void SqliteCursor::describeColumns(const std::vector<ColumnSource>& sources)
         // A row identifier comes back under the engine's own spelling.
         if (info.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) info.name = QStringLiteral("ROWID");
         info.kind = kindOfDeclaredType(sqlite3_column_decltype(stmt, i), info.size);
+        if (info.kind == ColumnKind::Float)
+            declaredPrecision(sqlite3_column_decltype(stmt, i), info.precision, info.scale);
         if (info.kind == ColumnKind::Unknown && sourcesFit) {
             const ColumnSource& source = sources[size_t(i)];
             info.kind = kindOfSource(sqlite3_db_handle(stmt), source, info.size);

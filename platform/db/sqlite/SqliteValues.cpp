@@ -123,6 +123,17 @@ void bindParams(sqlite3_stmt* stmt, const QStringList& names, const ParamList& p
     }
 }
 
+void declaredPrecision(const char* declaredType, int& precision, int& scale)
+{
+    const std::string_view type(declaredType ? declaredType : "");
+    precision = declaredWidth(type);
+    scale = 0;
+    const size_t comma = type.find(',');
+    if (precision == 0 || comma == std::string_view::npos) return;
+    for (size_t i = comma + 1; i < type.size() && (type[i] == ' ' || (type[i] >= '0' && type[i] <= '9')); ++i)
+        if (type[i] != ' ') scale = scale * 10 + (type[i] - '0');
+}
+
 // Every statement opened describes its columns, so this reads the engine's
 // bytes in place instead of building a string per column.
 ColumnKind kindOfDeclaredType(const char* declaredType, int& size)

@@ -22,6 +22,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const Variant& value);
 // CLOB, BLOB, ...); Unknown when there is no declared type.
 ColumnKind kindOfDeclaredType(const char* declaredType, int& size);
 
+// Digits in all and after the point of a declared NUMBER(p,s) or NUMBER(p)
+// type; 0 and 0 when the type names none.
+void declaredPrecision(const char* declaredType, int& precision, int& scale);
+
 // Kind of a column source: its own kind, or the declared type of the first
 // of its tables that has the column; Unknown when none tells.
 ColumnKind kindOfSource(sqlite3* db, const ColumnSource& source, int& size);
