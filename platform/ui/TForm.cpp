@@ -329,7 +329,7 @@ bool TForm::dispatchShortCut(QWidget* from, QKeyCombination key)
 {
     for (QWidget* w = from; w; w = w->parentWidget()) {
         if (const TPopupMenu* menu = PopupMenuOf(w))
-            if (TMenuItem* item = menu->FindShortCut(key)) {
+            if (TMenuItem* item = menu->FindShortCut(key); item && item->OnClick) {
                 Guard(item, [item] { item->Click(); });
                 return true;
             }

@@ -22,9 +22,9 @@ enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4
 // Keys. Every key press meant for a control of the form goes, in order:
 // (1) with KeyPreview, to OnKeyDown (setting the key to 0 swallows it);
 // (2) to the popup menus: the menu of the focused control, then of the
-// controls that contain it, up to the form's own; the nearest menu with a
-// visible item for the key takes it (a disabled item does nothing and ends the
-// search); (3) for a character, with KeyPreview or while the form itself
+// controls that contain it, up to the form's own; the nearest menu with an
+// item for the key that has a click handler takes it (a disabled item does
+// nothing and ends the search); (3) for a character, with KeyPreview or while the form itself
 // has the focus, to OnKeyPress (0 swallows it, another character replaces
 // it); (4) to the control.
 //

@@ -52,7 +52,7 @@ TMenuItem* TPopupMenu::Items(int index) const
 TMenuItem* TPopupMenu::FindShortCut(QKeyCombination key) const
 {
     for (QAction* action : actions())
-        if (auto* item = qobject_cast<TMenuItem*>(action); item && item->Visible() && item->HasShortCut(key))
+        if (auto* item = qobject_cast<TMenuItem*>(action); item && item->HasShortCut(key))
             return item;
     return nullptr;
 }

@@ -21,8 +21,7 @@ public:
     int Count() const;
     TMenuItem* Items(int index) const;
 
-    // The visible item whose shortcut is `key`, nullptr when none (a hidden
-    // item takes no key).
+    // The item whose shortcut is `key`, nullptr when none.
     TMenuItem* FindShortCut(QKeyCombination key) const;
 
     // Shows the menu at a screen position.
