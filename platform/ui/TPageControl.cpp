@@ -11,6 +11,11 @@ TPageControl::TPageControl(QWidget* parent, const QString& name) : QTabWidget(pa
     Connect(this, &QTabWidget::currentChanged, [this] { CallEvent(OnChange, this); });
 }
 
+TPageControl::~TPageControl()
+{
+    disconnect(this, &QTabWidget::currentChanged, nullptr, nullptr);
+}
+
 TTabSheet* TPageControl::Pages(int index) const
 {
     return qobject_cast<TTabSheet*>(widget(index));

@@ -12,6 +12,9 @@ class TPageControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit TPageControl(QWidget* parent, const QString& name = {});
+    // The pages go after this control's own part: their removal changes
+    // the current page, which must no longer reach OnChange.
+    ~TPageControl() override;
 
     int PageCount() const { return count(); }
     TTabSheet* Pages(int index) const;
