@@ -83,6 +83,7 @@ QObject* TComponentOwner::FindComponent(const QString& name) const
 
 void TComponentOwner::DestroyComponents()
 {
+    destroying_ = true;
     while (!components_.empty()) {
         Entry last = std::move(components_.back());
         components_.pop_back();

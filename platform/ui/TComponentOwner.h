@@ -33,6 +33,11 @@ public:
     // Frees the object the platform's way: BeforeDestruction, then delete.
     void Free();
 
+    // True once the owner has begun to free its components; what their
+    // going does to the controls left (a page control losing its pages)
+    // reaches no handler.
+    bool Destroying() const { return destroying_; }
+
     int ComponentCount() const;
     QObject* Components(int index) const;
     // An owned component by object name, without regard to case, else a Qt
@@ -54,6 +59,7 @@ private:
     };
     void forget(QObject* component);
     std::vector<Entry> components_;
+    bool destroying_ = false;
 };
 
 // The owner a component was inserted into; nullptr when it has none.

@@ -2,13 +2,18 @@
 
 #include "ControlEvents.h"
 #include "Guard.h"
+#include "TComponentOwner.h"
 #include "TTabSheet.h"
 
 TPageControl::TPageControl(QWidget* parent, const QString& name) : QTabWidget(parent)
 {
     setObjectName(name);
     InsertIntoParentOwner(this);
-    Connect(this, &QTabWidget::currentChanged, [this] { CallEvent(OnChange, this); });
+    Connect(this, &QTabWidget::currentChanged, [this] {
+        // Pages freed with their form change the current page; no handler hears it.
+        if (const TComponentOwner* owner = OwnerOf(this); owner && owner->Destroying()) return;
+        CallEvent(OnChange, this);
+    });
 }
 
 TPageControl::~TPageControl()
