@@ -1,25 +1,32 @@
-// Reading through the dataset layer (TQuery) beside stepping the very same
+// Reading through the dataset layer (TQuery) beside reading the very same
 // translated statement through the raw SQLite C API, in one run. The raw
 // connections are opened exactly as the engine opens its own (the engine's
-// own opening routine, its functions registered).
+// own opening routine, its functions registered) and each raw statement is
+// prepared once, as the engine keeps its own prepared.
 //
 // - Reading every row: 100,000 cut mixes, 200,000 derived rows over 4,000
-//   mixes, 100,000 products. TQuery reads every field of every row; "raw
-//   keeping rows" steps the statement, keeps each row in typed arrays as a
-//   dataset must (numbers inline, text as bytes) and reads the values from
-//   that copy; "raw" only steps and reads the values.
+//   mixes (one mix's 50 read per reading), 100,000 products. TQuery reads
+//   every field of every row; the raw side steps the statement, keeps each
+//   row in typed arrays as a dataset must (numbers inline, text as bytes)
+//   and reads the values from that copy. The raw side reads its cells two
+//   ways (sqlite3_column_value with sqlite3_value_*, or sqlite3_column_type
+//   with sqlite3_column_*); both are measured and the cheaper one is the
+//   yardstick.
 // - First page (open + 20 rows) of the list statement at 1,000 and at
-//   1,000,000 mixes, warm, and the first open in a fresh process.
+//   1,000,000 mixes: warm, and in fresh processes timed from the process's
+//   start (opening the connection included).
 // - Peak memory of a fresh process reading the 1,000,000 list rows whole,
 //   and reading only the first page.
 // Values read are the ones a screen works with: numbers as doubles, texts as
 // QStrings. The statements are the mix model's own, as the screens send them.
-// The goals for reading every row are judged on readings in alternating
-// pairs (TQuery, then the raw side keeping rows, or the other way round),
-// the median of the pairs' ratios; the first-page goal likewise on pairs of
-// the two list sizes. The other figures are medians of
-// repetitions interleaved at random with those of the other benchmarks. The
-// table of ratios at the end is what to quote.
+// Every ratio is the median of the ratios of alternating pairs (one side,
+// then the other, the order turned at every pair), timed in processor time
+// of this process with the elapsed time beside it.
+//
+// `bench_vdb --make-databases DIR` builds the reading database in DIR, and
+// `bench_vdb --instructions DIR WORKLOAD SIDE READINGS` reads it with only
+// the readings collected under callgrind: callgrind_ratios.sh runs both and
+// prints instruction-count ratios.
 
 #include "Driver.h"
 #include "RawConnection.h"
@@ -35,13 +42,20 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include <algorithm>
-#include <chrono>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,9 +73,11 @@ constexpr double kSampleMix = 1234;
 constexpr int kPageRows = 20;
 constexpr int kSmallList = 1000;
 constexpr int kLargeList = 1000000;
-constexpr int kFreshRuns = 5;           // fresh processes per figure; the median is kept
+constexpr int kFreshPairs = 7;          // pairs of fresh processes per figure
 constexpr int kPairs = 15;              // alternating pairs per workload
 constexpr double kPairSideMs = 20;      // a side of a pair reads for about this long
+constexpr double kFullReadGoal = 1.15;
+constexpr double kFirstPageGoal = 1.5;
 
 const QString kAlias = QStringLiteral("BENCH");
 
@@ -148,23 +164,27 @@ const QString kMixInsert = QStringLiteral(
     "INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (:I, :D, :F)");
 const char* const kModes[] = {"B", "V", "T", "X"};
 
+// The reading database in `folder`, built there unless a former run left it.
 class BenchDatabase {
 public:
-    BenchDatabase()
+    explicit BenchDatabase(const QString& folder) : path_(folder + QStringLiteral("/bench.db"))
     {
+        const bool made = QFile::exists(path_);
         database_.DriverName = QStringLiteral("SQLITE");
-        database_.Params = {QStringLiteral("SERVER NAME=") + path()};
+        database_.Params = {QStringLiteral("SERVER NAME=") + path_};
         database_.SetDatabaseName(kAlias);
-        Filler filler(kAlias);
-        for (const QString& ddl : kDdl) filler.exec(ddl);
-        database_.StartTransaction();
-        fill(filler);
-        database_.Commit();
-        filler.exec(QStringLiteral("ANALYZE"));
-        raw_ = openRaw(path());
+        if (!made) {
+            Filler filler(kAlias);
+            for (const QString& ddl : kDdl) filler.exec(ddl);
+            database_.StartTransaction();
+            fill(filler);
+            database_.Commit();
+            filler.exec(QStringLiteral("ANALYZE"));
+        }
+        raw_ = openRaw(path_);
     }
 
-    QString path() const { return dir_.filePath(QStringLiteral("bench.db")); }
+    const QString& path() const { return path_; }
     sqlite3* raw() const { return raw_->handle(); }
     QString translate(const QString& sql) { return database_.connection()->translate(sql); }
 
@@ -202,14 +222,23 @@ private:
         }
     }
 
-    QTemporaryDir dir_;
+    QString path_;
     vdb::TDatabase database_;
     std::shared_ptr<vdb::sqlite::Database> raw_;
 };
 
+// Where the reading database lies: a folder given on the command line, else
+// a temporary one.
+QString& benchFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 BenchDatabase& benchDatabase()
 {
-    static BenchDatabase db;
+    static QTemporaryDir temporary;
+    static BenchDatabase db(benchFolder().isEmpty() ? temporary.path() : benchFolder());
     return db;
 }
 
@@ -252,6 +281,33 @@ ListDatabase& listDatabase(int mixes)
     return *db;
 }
 
+// --- clocks ------------------------------------------------------------------------
+
+double msOf(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Processor time of this process since it started, both the engine's work
+// and the kernel's on its behalf.
+double processorMs()
+{
+    return msOf(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The system-wide monotonic clock: the same in a parent and its child.
+double monotonicMs()
+{
+    return msOf(CLOCK_MONOTONIC);
+}
+
+struct Timing {
+    double processorMs = 0;
+    double elapsedMs = 0;
+};
+
 // --- the ways of reading -------------------------------------------------------------
 
 struct Workload {
@@ -269,30 +325,15 @@ void readFields(vdb::TDataSet& q, int width)
     }
 }
 
-// Reads every field of the statement's current row into C++ values.
-void readColumns(sqlite3_stmt* stmt, int width)
+// How the raw side takes a cell from the statement.
+enum class RawWay {
+    ValueCalls,    // sqlite3_column_value, then sqlite3_value_type / _int64 / _double / _text / _bytes
+    ColumnCalls,   // sqlite3_column_type / _int64 / _double / _text / _bytes
+};
+
+const char* nameOf(RawWay way)
 {
-    for (int i = 0; i < width; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: {
-            double d = double(sqlite3_column_int64(stmt, i));
-            benchmark::DoNotOptimize(d);
-            break;
-        }
-        case SQLITE_FLOAT: {
-            double d = sqlite3_column_double(stmt, i);
-            benchmark::DoNotOptimize(d);
-            break;
-        }
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            QString s = QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
-            benchmark::DoNotOptimize(s);
-            break;
-        }
-        default: break;
-        }
-    }
+    return way == RawWay::ValueCalls ? "rawValueCalls" : "rawColumnCalls";
 }
 
 // Rows kept as a dataset must keep them: a tag and eight bytes per cell,
@@ -306,22 +347,19 @@ public:
         bytes_.clear();
     }
 
+    template <RawWay way>
     void keep(sqlite3_stmt* stmt, int width)
     {
         for (int i = 0; i < width; ++i) {
-            const int type = sqlite3_column_type(stmt, i);
-            tags_.push_back(quint8(type));
-            switch (type) {
-            case SQLITE_INTEGER: cells_.push_back(std::bit_cast<quint64>(double(sqlite3_column_int64(stmt, i)))); break;
-            case SQLITE_FLOAT: cells_.push_back(std::bit_cast<quint64>(sqlite3_column_double(stmt, i))); break;
-            case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                const int size = sqlite3_column_bytes(stmt, i);
-                cells_.push_back((quint64(bytes_.size()) << 32) | quint64(size));
-                bytes_.insert(bytes_.end(), text, text + size);
-                break;
-            }
-            default: cells_.push_back(0); break;
+            if constexpr (way == RawWay::ValueCalls) {
+                sqlite3_value* v = sqlite3_column_value(stmt, i);
+                keepCell(sqlite3_value_type(v), [v] { return sqlite3_value_int64(v); },
+                         [v] { return sqlite3_value_double(v); }, [v] { return sqlite3_value_text(v); },
+                         [v] { return sqlite3_value_bytes(v); });
+            } else {
+                keepCell(sqlite3_column_type(stmt, i), [=] { return sqlite3_column_int64(stmt, i); },
+                         [=] { return sqlite3_column_double(stmt, i); }, [=] { return sqlite3_column_text(stmt, i); },
+                         [=] { return sqlite3_column_bytes(stmt, i); });
             }
         }
     }
@@ -341,6 +379,24 @@ public:
     }
 
 private:
+    template <typename Int, typename Real, typename Text, typename Size>
+    void keepCell(int type, Int integer, Real real, Text text, Size size)
+    {
+        tags_.push_back(quint8(type));
+        switch (type) {
+        case SQLITE_INTEGER: cells_.push_back(std::bit_cast<quint64>(double(integer()))); break;
+        case SQLITE_FLOAT: cells_.push_back(std::bit_cast<quint64>(real())); break;
+        case SQLITE_TEXT: {
+            const auto* bytes = reinterpret_cast<const char*>(text());
+            const int length = size();
+            cells_.push_back((quint64(bytes_.size()) << 32) | quint64(length));
+            bytes_.insert(bytes_.end(), bytes, bytes + length);
+            break;
+        }
+        default: cells_.push_back(0); break;
+        }
+    }
+
     std::vector<quint8> tags_;
     std::vector<quint64> cells_;
     std::vector<char> bytes_;
@@ -354,6 +410,31 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& translated)
         return nullptr;
     return stmt;
 }
+
+// Steps `stmt` from its start for at most `limit` rows, keeping each row in
+// `kept` and reading its values from there; the rows read.
+template <RawWay way>
+std::int64_t stepKeeping(sqlite3_stmt* stmt, KeptRows& kept, std::int64_t limit)
+{
+    const int width = sqlite3_column_count(stmt);
+    kept.clear();
+    std::int64_t row = 0;
+    while (row < limit && sqlite3_step(stmt) == SQLITE_ROW) {
+        kept.keep<way>(stmt, width);
+        kept.read(size_t(row), width);
+        ++row;
+    }
+    sqlite3_reset(stmt);
+    return row;
+}
+
+std::int64_t stepKeeping(RawWay way, sqlite3_stmt* stmt, KeptRows& kept, std::int64_t limit)
+{
+    return way == RawWay::ValueCalls ? stepKeeping<RawWay::ValueCalls>(stmt, kept, limit)
+                                     : stepKeeping<RawWay::ColumnCalls>(stmt, kept, limit);
+}
+
+constexpr std::int64_t kEveryRow = std::numeric_limits<std::int64_t>::max();
 
 // One reading of every row of a workload through TQuery, as a screen reads.
 class QueryReading {
@@ -384,11 +465,11 @@ private:
     vdb::TQuery q_;
 };
 
-// One reading of every row of a workload stepped through the raw API; when
-// `keep`, each row is kept as a dataset keeps it and read from that copy.
+// One reading of every row of a workload through the raw API, each row kept
+// as a dataset keeps it and read from that copy.
 class RawReading {
 public:
-    RawReading(const Workload& w, bool keep) : withMixParameter_(w.withMixParameter), keep_(keep)
+    RawReading(const Workload& w, RawWay way) : withMixParameter_(w.withMixParameter), way_(way)
     {
         BenchDatabase& db = benchDatabase();
         stmt_ = prepareRaw(db.raw(), db.translate(w.sql.join(u'\n')));
@@ -403,74 +484,38 @@ public:
 
     std::int64_t once()
     {
-        sqlite3_reset(stmt_);
         if (withMixParameter_) sqlite3_bind_int64(stmt_, 1, sqlite3_int64(kSampleMix));
-        const int width = sqlite3_column_count(stmt_);
-        kept_.clear();
-        size_t row = 0;
-        while (sqlite3_step(stmt_) == SQLITE_ROW) {
-            if (keep_) {
-                kept_.keep(stmt_, width);
-                kept_.read(row, width);
-            } else {
-                readColumns(stmt_, width);
-            }
-            ++row;
-        }
-        return std::int64_t(row);
+        return stepKeeping(way_, stmt_, kept_, kEveryRow);
     }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
     std::string error_;
     bool withMixParameter_;
-    bool keep_;
+    RawWay way_;
     KeptRows kept_;
 };
 
-template <typename Reading>
-void readEveryRow(benchmark::State& state, Reading& reading)
-{
-    std::int64_t rows = 0;
-    for (auto _ : state) rows += reading.once();
-    state.counters["rows"] = double(rows) / double(state.iterations());
-}
-
-void readThroughQuery(benchmark::State& state, const Workload& w)
-{
-    QueryReading reading(w);
-    readEveryRow(state, reading);
-}
-
-void readRaw(benchmark::State& state, const Workload& w, bool keep)
-{
-    RawReading reading(w, keep);
-    if (!reading.error().empty()) {
-        state.SkipWithError(reading.error().c_str());
-        return;
-    }
-    readEveryRow(state, reading);
-}
-
 // --- readings in pairs ----------------------------------------------------------------
 
-// The two sides of a ratio (TQuery and the raw side keeping rows, or the
-// first page at two list sizes) read in alternation, one right after the
-// other and the order turned at every pair, so that both sides of each pair
-// meet the same state of the machine, whose speed drifts over seconds. A
-// side of a pair reads `batch` times; the figures are medians over pairs.
+// The two sides of a ratio read in alternation, one right after the other
+// and the order turned at every pair, so that both sides of each pair meet
+// the same state of the machine, whose speed drifts over seconds. A side of
+// a pair reads `batch` times; the figures are medians over pairs.
 struct PairedFigures {
-    double firstMs = -1;   // per reading
-    double secondMs = -1;
-    double ratio = -1;     // median of the pairs' ratios
+    Timing first;    // per reading
+    Timing second;
+    Timing ratio;    // median of the pairs' ratios, first over second
+    bool made() const { return ratio.processorMs > 0; }
 };
 
 template <typename Reading>
-double msPerReading(Reading& reading, int batch)
+Timing timePerReading(Reading& reading, int batch)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double processor = processorMs();
+    const double elapsed = monotonicMs();
     for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(reading.once());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / batch;
+    return {(processorMs() - processor) / batch, (monotonicMs() - elapsed) / batch};
 }
 
 double median(std::vector<double> figures)
@@ -479,36 +524,55 @@ double median(std::vector<double> figures)
     return figures[figures.size() / 2];
 }
 
-// `first` and `second` read in alternating pairs; `first` over `second`.
+// Pairs of `first` and `second`, each side reading for about kPairSideMs.
 template <typename First, typename Second>
-PairedFigures inPairs(First& first, Second& second, int pairs, int batch)
+PairedFigures inPairs(First& first, Second& second, int pairs)
 {
     first.once();   // both warm before the first pair
     second.once();
-    std::vector<double> firstMs, secondMs, ratios;
+    const int batch = std::max(1, int(kPairSideMs / std::max(1e-3, timePerReading(first, 1).processorMs)));
+    std::vector<double> firstCpu, secondCpu, cpuRatios, firstElapsed, secondElapsed, elapsedRatios;
     for (int i = 0; i < pairs; ++i) {
-        double a = 0;
-        double b = 0;
+        Timing a;
+        Timing b;
         if (i % 2 == 0) {
-            a = msPerReading(first, batch);
-            b = msPerReading(second, batch);
+            a = timePerReading(first, batch);
+            b = timePerReading(second, batch);
         } else {
-            b = msPerReading(second, batch);
-            a = msPerReading(first, batch);
+            b = timePerReading(second, batch);
+            a = timePerReading(first, batch);
         }
-        firstMs.push_back(a);
-        secondMs.push_back(b);
-        ratios.push_back(a / b);
+        firstCpu.push_back(a.processorMs);
+        secondCpu.push_back(b.processorMs);
+        cpuRatios.push_back(a.processorMs / b.processorMs);
+        firstElapsed.push_back(a.elapsedMs);
+        secondElapsed.push_back(b.elapsedMs);
+        elapsedRatios.push_back(a.elapsedMs / b.elapsedMs);
     }
-    return {median(firstMs), median(secondMs), median(ratios)};
+    return {{median(firstCpu), median(firstElapsed)},
+            {median(secondCpu), median(secondElapsed)},
+            {median(cpuRatios), median(elapsedRatios)}};
 }
 
-PairedFigures readInPairs(const Workload& w, int pairs, int batch)
+// A workload's three readings in pairs: the raw side's two ways against each
+// other, and TQuery against the cheaper of them.
+struct WorkloadFigures {
+    PairedFigures rawWays;   // value calls over column calls
+    RawWay fairWay = RawWay::ValueCalls;
+    PairedFigures query;     // TQuery over the fair raw side
+};
+
+WorkloadFigures readInPairs(const Workload& w)
 {
+    WorkloadFigures figures;
+    RawReading byValue(w, RawWay::ValueCalls);
+    RawReading byColumn(w, RawWay::ColumnCalls);
+    if (!byValue.error().empty()) return figures;
+    figures.rawWays = inPairs(byValue, byColumn, kPairs);
+    figures.fairWay = figures.rawWays.ratio.processorMs <= 1 ? RawWay::ValueCalls : RawWay::ColumnCalls;
     QueryReading query(w);
-    RawReading raw(w, true);
-    if (!raw.error().empty()) return {};
-    return inPairs(query, raw, pairs, batch);
+    figures.query = inPairs(query, figures.fairWay == RawWay::ValueCalls ? byValue : byColumn, kPairs);
+    return figures;
 }
 
 // One opening of the list statement through TQuery reading its first page.
@@ -535,90 +599,55 @@ private:
     vdb::TQuery q_;
 };
 
-void firstPageThroughQuery(benchmark::State& state, int mixes)
-{
-    FirstPageReading reading(mixes);
-    for (auto _ : state) benchmark::DoNotOptimize(reading.once());
-}
-
-void firstPageRaw(benchmark::State& state, int mixes)
-{
-    ListDatabase& db = listDatabase(mixes);
-    sqlite3_stmt* stmt = prepareRaw(db.raw(), db.translate(mixcorte::mixListSql().join(u'\n')));
-    if (!stmt) {
-        state.SkipWithError(sqlite3_errmsg(db.raw()));
-        return;
-    }
-    for (auto _ : state) {
-        const int width = sqlite3_column_count(stmt);
-        for (int n = 0; n < kPageRows && sqlite3_step(stmt) == SQLITE_ROW; ++n) readColumns(stmt, width);
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-}
-
 // --- fresh processes ----------------------------------------------------------------
 
-double kibOf(const char* key)
+double peakMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toDouble();
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
 }
 
-// One measurement in this fresh process; prints one number.
-//   first-query|first-raw <db> <translated list>: first page, microseconds
-//   memory-query-all|memory-query-page|memory-raw-all <db> <translated list>:
-//     peak memory over the memory before the read, MiB
-int runChild(const std::string& mode, const QString& path, const QString& translated)
+// What a fresh process measured of itself.
+struct FreshFigures {
+    Timing sinceStart;   // processor time since the process started; elapsed since its parent started it
+    double peakMiB = 0;  // the process's peak resident memory
+};
+
+// One reading in this fresh process: the list statement through TQuery or on
+// the raw API, its first page or every row, on the database at `path`; the
+// connection is opened here. Prints processor and elapsed milliseconds since
+// the start (`startedMs` is the parent's monotonic clock as it started this
+// process) and the peak memory in MiB.
+int runChild(const std::string& side, const std::string& extent, const QString& path, const QString& translated,
+             double startedMs)
 {
-    const bool raw = mode == "first-raw" || mode == "memory-raw-all";
-    const bool whole = mode != "first-query" && mode != "first-raw" && mode != "memory-query-page";
-    std::unique_ptr<vdb::TDatabase> database;
-    std::shared_ptr<vdb::sqlite::Database> rawDb;
-    if (raw) {
-        rawDb = openRaw(path);
-    } else {
-        database = std::make_unique<vdb::TDatabase>();
-        database->DriverName = QStringLiteral("SQLITE");
-        database->Params = {QStringLiteral("SERVER NAME=") + path};
-        database->SetDatabaseName(kAlias);
-        database->Open();
-    }
-    const double rssBefore = kibOf("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
-    if (raw) {
-        sqlite3_stmt* stmt = prepareRaw(rawDb->handle(), translated);
+    const std::int64_t limit = extent == "page" ? kPageRows : kEveryRow;
+    if (side == "raw") {
+        std::shared_ptr<vdb::sqlite::Database> raw = openRaw(path);
+        sqlite3_stmt* stmt = prepareRaw(raw->handle(), translated);
         if (!stmt) return 1;
-        const int width = sqlite3_column_count(stmt);
         KeptRows kept;
-        size_t row = 0;
-        while ((whole || int(row) < kPageRows) && sqlite3_step(stmt) == SQLITE_ROW) {
-            if (whole) {
-                kept.keep(stmt, width);
-                kept.read(row, width);
-            } else {
-                readColumns(stmt, width);
-            }
-            ++row;
-        }
+        stepKeeping(RawWay::ValueCalls, stmt, kept, limit);
         sqlite3_finalize(stmt);
     } else {
+        vdb::TDatabase database;
+        database.DriverName = QStringLiteral("SQLITE");
+        database.Params = {QStringLiteral("SERVER NAME=") + path};
+        database.SetDatabaseName(kAlias);
+        database.Open();
         vdb::TQuery q;
         q.DatabaseName = kAlias;
         q.SetSQL(mixcorte::mixListSql());
         q.Open();
         const int width = q.FieldCount();
-        int n = 0;
-        for (q.First(); !q.Eof() && (whole || n < kPageRows); q.Next(), ++n) readFields(q, width);
-        if (mode.rfind("memory", 0) == 0) std::printf("%.1f\n", (kibOf("VmHWM:") - rssBefore) / 1024.0);
+        std::int64_t n = 0;
+        for (q.First(); !q.Eof() && n < limit; q.Next(), ++n) readFields(q, width);
     }
-    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    if (mode.rfind("first", 0) == 0) std::printf("%.1f\n", micros);
-    else if (raw) std::printf("%.1f\n", (kibOf("VmHWM:") - rssBefore) / 1024.0);
+    std::printf("%.3f %.3f %.1f\n", processorMs(), monotonicMs() - startedMs, peakMiB());
     return 0;
 }
 
@@ -627,205 +656,181 @@ QString selfPath()
     return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
 }
 
-// The median of a child's figure over `runs` fresh processes.
-double inFreshProcesses(const char* mode, const QString& path, const QString& translated, int runs)
+FreshFigures inFreshProcess(const char* side, const char* extent, const QString& path, const QString& translated)
 {
-    std::vector<double> figures;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        child.start(selfPath(), {QStringLiteral("--child"), QString::fromLatin1(mode), path, translated});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) return -1;
-        figures.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    QProcess child;
+    const QString started = QString::number(monotonicMs(), 'f', 3);
+    child.start(selfPath(), {QStringLiteral("--child"), QString::fromLatin1(side), QString::fromLatin1(extent), path,
+                             translated, started});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) return {{-1, -1}, -1};
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return {{figures.value(0).toDouble(), figures.value(1).toDouble()}, figures.value(2).toDouble()};
+}
+
+// Fresh processes of `first` and `second` in alternating pairs.
+struct FreshSide {
+    const char* side;
+    QString path;
+    QString translated;
+};
+
+PairedFigures freshInPairs(const FreshSide& first, const FreshSide& second, int pairs)
+{
+    std::vector<double> firstCpu, secondCpu, cpuRatios, firstElapsed, secondElapsed, elapsedRatios;
+    for (int i = 0; i < pairs; ++i) {
+        FreshFigures a;
+        FreshFigures b;
+        if (i % 2 == 0) {
+            a = inFreshProcess(first.side, "page", first.path, first.translated);
+            b = inFreshProcess(second.side, "page", second.path, second.translated);
+        } else {
+            b = inFreshProcess(second.side, "page", second.path, second.translated);
+            a = inFreshProcess(first.side, "page", first.path, first.translated);
+        }
+        if (a.peakMiB < 0 || b.peakMiB < 0) return {};
+        firstCpu.push_back(a.sinceStart.processorMs);
+        secondCpu.push_back(b.sinceStart.processorMs);
+        cpuRatios.push_back(a.sinceStart.processorMs / b.sinceStart.processorMs);
+        firstElapsed.push_back(a.sinceStart.elapsedMs);
+        secondElapsed.push_back(b.sinceStart.elapsedMs);
+        elapsedRatios.push_back(a.sinceStart.elapsedMs / b.sinceStart.elapsedMs);
     }
-    return median(figures);
+    return {{median(firstCpu), median(firstElapsed)},
+            {median(secondCpu), median(secondElapsed)},
+            {median(cpuRatios), median(elapsedRatios)}};
+}
+
+// --- instruction counts ----------------------------------------------------------------
+
+// Reads a workload `readings` times with only those readings collected by
+// callgrind (run under --collect-atstart=no); one reading before, uncollected,
+// warms the statement and the pages as the paired readings are warmed.
+template <typename Reading>
+int collectReadings(Reading& reading, int readings)
+{
+    reading.once();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < readings; ++i) benchmark::DoNotOptimize(reading.once());
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
+}
+
+int runInstructions(const std::vector<Workload>& workloads, const std::string& name, const std::string& side,
+                    int readings)
+{
+    const auto w = std::find_if(workloads.begin(), workloads.end(), [&](const Workload& x) { return name == x.name; });
+    if (w == workloads.end()) return 2;
+    if (side == "TQuery") {
+        QueryReading reading(*w);
+        return collectReadings(reading, readings);
+    }
+    for (const RawWay way : {RawWay::ValueCalls, RawWay::ColumnCalls}) {
+        if (side != nameOf(way)) continue;
+        RawReading reading(*w, way);
+        if (!reading.error().empty()) return 1;
+        return collectReadings(reading, readings);
+    }
+    return 2;
 }
 
 // --- the table -----------------------------------------------------------------------
 
-// Collects each run's time per iteration so that the ratios can be printed
-// after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the benchmark; else its one run.
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const Times times{run.GetAdjustedRealTime() * toMs, run.GetAdjustedCPUTime() * toMs};
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = times;
-                medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !medians_.count(name)) {
-                times_[name] = times;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Milliseconds per iteration (elapsed), -1 when the benchmark did not run.
-    double ms(const std::string& name) const
-    {
-        const auto found = times_.find(name);
-        return found == times_.end() ? -1 : found->second.real;
-    }
-    double cpuMs(const std::string& name) const
-    {
-        const auto found = times_.find(name);
-        return found == times_.end() ? -1 : found->second.cpu;
-    }
-
-private:
-    struct Times {
-        double real = 0;   // milliseconds per iteration
-        double cpu = 0;
-    };
-    std::map<std::string, Times> times_;
-    std::set<std::string> medians_;
-};
-
-void printRow(const char* what, double ours, double theirs, const char* unit, const char* goal, double limit)
+const char* verdict(double ratio, double limit)
 {
-    if (ours < 0 || theirs <= 0) {
-        std::printf("  %-46s %12s\n", what, "not run");
-        return;
-    }
-    const double ratio = ours / theirs;
-    std::printf("  %-46s %10.3f %s %10.3f %s %7.2f  %-8s %s\n", what, ours, unit, theirs, unit, ratio, goal,
-                limit <= 0 ? "" : ratio <= limit ? "met" : "MISSED");
+    return limit <= 0 ? "" : ratio <= limit ? "met" : "MISSED";
 }
 
-// A row whose ratio is the median of the pairs' ratios, not the ratio of the medians.
-void printPaired(const char* what, double ours, double theirs, double ratio, const char* goal, double limit)
+// A paired row: both sides in processor time, the ratio of processor time
+// and the ratio of elapsed time beside it.
+void printPaired(const std::string& what, const PairedFigures& f, const char* goal, double limit)
 {
-    if (ratio < 0) {
-        std::printf("  %-46s %12s\n", what, "not run");
+    if (!f.made()) {
+        std::printf("  %-40s %12s\n", what.c_str(), "not run");
         return;
     }
-    std::printf("  %-46s %10.3f ms %10.3f ms %7.2f  %-8s %s\n", what, ours, theirs, ratio, goal,
-                ratio <= limit ? "met" : "MISSED");
+    std::printf("  %-40s %10.3f ms %10.3f ms %7.2f %9.2f  %-8s %s\n", what.c_str(), f.first.processorMs,
+                f.second.processorMs, f.ratio.processorMs, f.ratio.elapsedMs, goal,
+                verdict(f.ratio.processorMs, limit));
 }
 
 void printFigure(const char* what, double value, const char* unit, const char* goal, double limit)
 {
-    std::printf("  %-46s %10.1f %s %26s %-8s %s\n", what, value, unit, "", goal,
-                value < 0 ? "not run" : value <= limit ? "met" : "MISSED");
+    std::printf("  %-40s %10.1f %s %38s %-8s %s\n", what, value, unit, "", goal,
+                value < 0 ? "not run" : verdict(value, limit));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromUtf8(argv[4]));
-
     const std::vector<Workload> workloads = {
         {"MixList", mixcorte::mixListSql(), false},
         {"DerivedRows", mixcorte::derivedReadSql(), true},
         {"ProductSearch", productSearch(), false},
     };
-    for (const Workload& w : workloads) {
-        const benchmark::TimeUnit unit = w.withMixParameter ? benchmark::kMicrosecond : benchmark::kMillisecond;
-        benchmark::RegisterBenchmark((std::string(w.name) + "/TQuery").c_str(),
-                                     [&w](benchmark::State& s) { readThroughQuery(s, w); })
-            ->Unit(unit);
-        benchmark::RegisterBenchmark((std::string(w.name) + "/rawKeepingRows").c_str(),
-                                     [&w](benchmark::State& s) { readRaw(s, w, true); })
-            ->Unit(unit);
-        benchmark::RegisterBenchmark((std::string(w.name) + "/raw").c_str(),
-                                     [&w](benchmark::State& s) { readRaw(s, w, false); })
-            ->Unit(unit);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 6 && args[0] == "--child")
+        return runChild(args[1], args[2], QString::fromLocal8Bit(args[3].c_str()), QString::fromUtf8(args[4].c_str()),
+                        std::stod(args[5]));
+    if (args.size() == 2 && args[0] == "--make-databases") {
+        benchFolder() = QString::fromLocal8Bit(args[1].c_str());
+        benchDatabase();
+        return 0;
     }
-    for (const int mixes : {kSmallList, kLargeList}) {
-        benchmark::RegisterBenchmark(("FirstPage/" + std::to_string(mixes) + "/TQuery").c_str(),
-                                     [mixes](benchmark::State& s) { firstPageThroughQuery(s, mixes); })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("FirstPage/" + std::to_string(mixes) + "/raw").c_str(),
-                                     [mixes](benchmark::State& s) { firstPageRaw(s, mixes); })
-            ->Unit(benchmark::kMicrosecond);
+    if (args.size() == 5 && args[0] == "--instructions") {
+        benchFolder() = QString::fromLocal8Bit(args[1].c_str());
+        return runInstructions(workloads, args[2], args[3], std::stoi(args[4]));
     }
-    // This machine's speed drifts over seconds, so the two sides of a ratio
-    // must meet the same drift: each benchmark runs in repetitions, the
-    // repetitions of all benchmarks interleaved at random, and the median of
-    // each stands for it. Flags given on the command line win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    const auto given = [&](const char* flag) {
-        return std::any_of(args.begin() + 1, args.end(),
-                           [flag](const char* arg) { return std::strncmp(arg, flag, std::strlen(flag)) == 0; });
-    };
-    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving);
-    int argCount = int(args.size());
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data())) return 1;
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: bench_vdb [--make-databases DIR | --instructions DIR WORKLOAD SIDE READINGS]\n");
+        return 2;
+    }
+
     std::fprintf(stderr, "building the databases...\n");
     benchDatabase();
     listDatabase(kSmallList);
     ListDatabase& large = listDatabase(kLargeList);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::fprintf(stderr, "reading in pairs...\n");
-    std::map<std::string, PairedFigures> paired;
-    for (const Workload& w : workloads) {
-        const double ms = reporter.ms(std::string(w.name) + "/TQuery");
-        if (ms > 0) paired[w.name] = readInPairs(w, kPairs, std::max(1, int(kPairSideMs / ms)));
-    }
-
-    PairedFigures firstPages;
-    const std::string small = "FirstPage/" + std::to_string(kSmallList);
-    const std::string big = "FirstPage/" + std::to_string(kLargeList);
-    if (const double ms = reporter.ms(big + "/TQuery"); ms > 0 && reporter.ms(small + "/TQuery") > 0) {
-        FirstPageReading large(kLargeList);
-        FirstPageReading smallList(kSmallList);
-        firstPages = inPairs(large, smallList, kPairs, std::max(1, int(kPairSideMs / ms)));
-    }
+    std::map<std::string, WorkloadFigures> read;
+    for (const Workload& w : workloads) read[w.name] = readInPairs(w);
+    FirstPageReading largePage(kLargeList);
+    FirstPageReading smallPage(kSmallList);
+    const PairedFigures warmPages = inPairs(largePage, smallPage, kPairs);
 
     std::fprintf(stderr, "measuring fresh processes...\n");
     const QString translated = large.translate(mixcorte::mixListSql().join(u'\n'));
-    const double freshQuery = inFreshProcesses("first-query", large.path(), translated, kFreshRuns) / 1e3;
-    const double freshRaw = inFreshProcesses("first-raw", large.path(), translated, kFreshRuns) / 1e3;
-    const double memoryAll = inFreshProcesses("memory-query-all", large.path(), translated, 1);
-    const double memoryPage = inFreshProcesses("memory-query-page", large.path(), translated, 1);
-    const double memoryRaw = inFreshProcesses("memory-raw-all", large.path(), translated, 1);
+    ListDatabase& small = listDatabase(kSmallList);
+    const FreshSide queryLarge{"query", large.path(), translated};
+    const FreshSide querySmall{"query", small.path(), translated};
+    const FreshSide rawLarge{"raw", large.path(), translated};
+    const PairedFigures freshPages = freshInPairs(queryLarge, querySmall, kFreshPairs);
+    const PairedFigures freshQueryRaw = freshInPairs(queryLarge, rawLarge, kFreshPairs);
+    const double memoryAll = inFreshProcess("query", "all", large.path(), translated).peakMiB;
+    const double memoryPage = inFreshProcess("query", "page", large.path(), translated).peakMiB;
+    const double memoryRaw = inFreshProcess("raw", "all", large.path(), translated).peakMiB;
 
-    std::printf("\n%-48s %13s %13s %7s  %s\n", "", "TQuery", "raw side", "ratio", "goal");
-    std::printf("Reading every row in alternating pairs (TQuery / raw keeping rows, elapsed, median of %d)\n", kPairs);
+    std::printf("\n%-42s %13s %13s %7s %9s  %s\n", "", "first", "second", "ratio", "elapsed", "goal");
+    std::printf("%-42s %13s %13s %7s %9s\n", "", "(processor)", "(processor)", "", "ratio");
+    std::printf("Reading every row, median of %d alternating pairs\n", kPairs);
     for (const Workload& w : workloads) {
-        const PairedFigures& f = paired[w.name];
-        printPaired(w.name, f.firstMs, f.secondMs, f.ratio, "<= 1.30", 1.3);
+        const WorkloadFigures& f = read[w.name];
+        printPaired(std::string(w.name) + ", TQuery / fair raw side", f.query, "<= 1.15", kFullReadGoal);
     }
-    std::printf("Reading every row (TQuery / raw keeping rows, elapsed)\n");
-    for (const Workload& w : workloads)
-        printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"),
-                 reporter.ms(std::string(w.name) + "/rawKeepingRows"), "ms", "", 0);
-    std::printf("Reading every row (TQuery / raw keeping rows, processor)\n");
-    for (const Workload& w : workloads)
-        printRow(w.name, reporter.cpuMs(std::string(w.name) + "/TQuery"),
-                 reporter.cpuMs(std::string(w.name) + "/rawKeepingRows"), "ms", "", 0);
-    std::printf("Reading every row (TQuery / raw stepping only, elapsed)\n");
-    for (const Workload& w : workloads)
-        printRow(w.name, reporter.ms(std::string(w.name) + "/TQuery"), reporter.ms(std::string(w.name) + "/raw"),
-                 "ms", "", 0);
-    std::printf("First page, open + %d rows of the list (warm)\n", kPageRows);
-    printRow("1,000 mixes, TQuery / raw", reporter.ms(small + "/TQuery"), reporter.ms(small + "/raw"), "ms", "", 0);
-    printRow("1,000,000 mixes, TQuery / raw", reporter.ms(big + "/TQuery"), reporter.ms(big + "/raw"), "ms", "", 0);
-    printRow("TQuery: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/TQuery"), reporter.ms(small + "/TQuery"),
-             "ms", "", 0);
-    printPaired("TQuery: 1,000,000 / 1,000 mixes, in pairs", firstPages.firstMs, firstPages.secondMs, firstPages.ratio,
-                "<= 1.50", 1.5);
-    printRow("raw: 1,000,000 mixes / 1,000 mixes", reporter.ms(big + "/raw"), reporter.ms(small + "/raw"), "ms", "", 0);
-    std::printf("First page in a fresh process, 1,000,000 mixes (median of %d)\n", kFreshRuns);
-    printRow("fresh, TQuery / raw", freshQuery, freshRaw, "ms", "", 0);
-    printRow("TQuery, fresh / warm", freshQuery, reporter.ms(big + "/TQuery"), "ms", "", 0);
-    printRow("raw, fresh / warm", freshRaw, reporter.ms(big + "/raw"), "ms", "", 0);
-    std::printf("Peak memory of a fresh process over its memory before the read, 1,000,000 mixes\n");
+    std::printf("The fair raw side: the cheaper of its two ways of reading cells (kept in the goal column)\n");
+    for (const Workload& w : workloads) {
+        const WorkloadFigures& f = read[w.name];
+        printPaired(std::string(w.name) + ", value calls / column calls", f.rawWays,
+                    f.fairWay == RawWay::ValueCalls ? "value" : "column", 0);
+    }
+    std::printf("First page, open + %d rows of the list, median of %d pairs\n", kPageRows, kPairs);
+    printPaired("warm, TQuery: 1,000,000 / 1,000 mixes", warmPages, "", 0);
+    std::printf("First page in fresh processes from their start, median of %d pairs\n", kFreshPairs);
+    printPaired("TQuery: 1,000,000 / 1,000 mixes", freshPages, "<= 1.50", kFirstPageGoal);
+    printPaired("1,000,000 mixes: TQuery / raw", freshQueryRaw, "", 0);
+    std::printf("Peak memory of a fresh process, 1,000,000 mixes\n");
     printFigure("TQuery, every row read", memoryAll, "MiB", "<= 100", 100);
     printFigure("TQuery, first page only", memoryPage, "MiB", "<= 30", 30);
-    printFigure("raw keeping rows, every row read", memoryRaw, "MiB", "", 1e9);
-    benchmark::Shutdown();
+    printFigure("raw keeping rows, every row read", memoryRaw, "MiB", "", 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include "Errors.h"
+#include "RowStore.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -34,24 +35,9 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
     return found.value()(params);
 }
 
-CellView Cursor::cell(int column) const
+void Cursor::writeRow(RowWriter& row) const
 {
-    const Variant v = value(column);
-    CellView view;
-    view.kind = v.kind();
-    switch (view.kind) {
-    case Variant::Kind::Null: break;
-    case Variant::Kind::Bool: view.number = v.toBool() ? 1 : 0; break;
-    case Variant::Kind::Float: view.number = v.toFloat(); break;
-    case Variant::Kind::DateTime: view.number = v.toDateTime().days; break;
-    case Variant::Kind::String: scratch_ = v.toString().toUtf8(); break;
-    case Variant::Kind::Blob: scratch_ = v.toBytes(); break;
-    }
-    if (view.kind == Variant::Kind::String || view.kind == Variant::Kind::Blob) {
-        view.bytes = scratch_.constData();
-        view.size = scratch_.size();
-    }
-    return view;
+    for (int i = 0; i < row.width(); ++i) row.value(value(i));
 }
 
 Connection::ReadHold::ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader)

@@ -32,16 +32,7 @@ struct BoundParam {
 };
 using ParamList = std::vector<BoundParam>;
 
-// A value of the current row as the cursor holds it, without building a
-// Variant: the kind, the number (Float, DateTime, Bool as 0 or 1) or the
-// bytes (String as UTF-8, Blob). The bytes stay valid until the cursor
-// moves or is asked for another cell.
-struct CellView {
-    Variant::Kind kind = Variant::Kind::Null;
-    double number = 0;
-    const char* bytes = nullptr;
-    qsizetype size = 0;
-};
+class RowWriter;
 
 // An open result: rows are read forward only. A cursor yields the rows as
 // they stood when it was opened: what other connections commit meanwhile is
@@ -55,11 +46,9 @@ public:
     // Moves to the next row; false at the end.
     virtual bool next() = 0;
     virtual Variant value(int column) const = 0;
-    // The same value as a view; the default builds it from value().
-    virtual CellView cell(int column) const;
-
-private:
-    mutable QByteArray scratch_;
+    // Writes the current row's values, column after column, as a dataset
+    // keeps its rows (RowStore.h); the default writes value() of each.
+    virtual void writeRow(RowWriter& row) const;
 };
 
 // Someone reading an open cursor of a connection a few rows at a time (a

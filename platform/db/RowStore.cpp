@@ -2,47 +2,20 @@
 
 #include "Errors.h"
 
-#include <bit>
-#include <cstring>
-
 namespace vdb {
 
-namespace {
-
-// Blocks hold 16, 32, ... 2048 rows, then 4096 each.
-constexpr quint32 firstBlockRows = 16;
-constexpr size_t growingBlocks = 8;
-constexpr quint32 growingRows = firstBlockRows * ((1u << growingBlocks) - 1);   // rows of the growing blocks
-constexpr quint32 fixedBlockRows = firstBlockRows << growingBlocks;
-
-using Kind = Variant::Kind;
-
-quint64 bitsOf(double v)
+void RowBytes::reserve(size_t bytes)
 {
-    return std::bit_cast<quint64>(v);
+    if (bytes <= capacity) return;
+    auto grown = std::make_unique_for_overwrite<char[]>(bytes);
+    if (size > 0) std::memcpy(grown.get(), data.get(), size);
+    data = std::move(grown);
+    capacity = bytes;
 }
-
-double numberOf(quint64 bits)
-{
-    return std::bit_cast<double>(bits);
-}
-
-} // namespace
 
 quint32 RowStore::blockRows(size_t block)
 {
     return block < growingBlocks ? firstBlockRows << block : fixedBlockRows;
-}
-
-void RowStore::locate(RowId row, size_t& block, quint32& slot)
-{
-    if (row < growingRows) {
-        block = size_t(std::bit_width(row / firstBlockRows + 1) - 1);
-        slot = row - firstBlockRows * ((1u << block) - 1);
-    } else {
-        block = growingBlocks + (row - growingRows) / fixedBlockRows;
-        slot = (row - growingRows) % fixedBlockRows;
-    }
 }
 
 void RowStore::reset(int width)
@@ -50,7 +23,7 @@ void RowStore::reset(int width)
     width_ = width;
     next_ = 0;
     for (Block& b : blocks_) {
-        b.bytes.clear();
+        b.bytes.size = 0;
         b.rows = 0;
     }
 }
@@ -71,112 +44,84 @@ void RowStore::prepareBlock(size_t block)
     size_t usedBytes = 0;
     size_t usedRows = 0;
     for (size_t i = 0; i < block; ++i) {
-        usedBytes += blocks_[i].bytes.size();
+        usedBytes += blocks_[i].bytes.size;
         usedRows += blocks_[i].rows;
     }
     if (usedRows > 0) b.bytes.reserve(usedBytes * rows / usedRows + usedBytes * rows / usedRows / 8 + 64);
 }
 
-RowStore::RowId RowStore::allocate()
+RowStore::Place RowStore::allocate()
 {
     if (next_ == noRow) throw DataSetError(QStringLiteral("Too many rows"));
-    size_t block = 0;
-    quint32 slot = 0;
-    locate(next_, block, slot);
-    if (slot == 0) prepareBlock(block);
-    blocks_[block].rows = slot + 1;
-    return next_++;
+    const Place place = locate(next_);
+    if (place.slot == 0) prepareBlock(place.block);
+    blocks_[place.block].rows = place.slot + 1;
+    ++next_;
+    return place;
 }
 
-void RowStore::put(Block& b, size_t cell, const CellView& view)
+void RowWriter::value(const Variant& v)
 {
-    b.tags[cell] = quint8(view.kind);
-    switch (view.kind) {
-    case Kind::String:
-    case Kind::Blob: {
-        const size_t offset = b.bytes.size();
-        if (offset > 0xFFFFFFFFu || quint64(view.size) > 0xFFFFFFFFu)
-            throw DataSetError(QStringLiteral("Value too large"));
-        b.bytes.insert(b.bytes.end(), view.bytes, view.bytes + view.size);
-        b.cells[cell] = (quint64(offset) << 32) | quint64(view.size);
+    switch (v.kind()) {
+    case Variant::Kind::Null: null(); break;
+    case Variant::Kind::Bool: number(Variant::Kind::Bool, v.toBool() ? 1 : 0); break;
+    case Variant::Kind::Float: number(Variant::Kind::Float, v.toFloat()); break;
+    case Variant::Kind::DateTime: number(Variant::Kind::DateTime, v.toDateTime().days); break;
+    case Variant::Kind::String: {
+        const QByteArray text = v.toString().toUtf8();
+        bytes(Variant::Kind::String, text.constData(), text.size());
         break;
     }
-    case Kind::Null: b.cells[cell] = 0; break;
-    case Kind::Bool:
-    case Kind::Float:
-    case Kind::DateTime: b.cells[cell] = bitsOf(view.number); break;
+    case Variant::Kind::Blob: {
+        const QByteArray content = v.toBytes();
+        bytes(Variant::Kind::Blob, content.constData(), content.size());
+        break;
+    }
     }
 }
 
-void RowStore::put(Block& b, size_t cell, const Variant& v)
+void RowWriter::tooLarge()
 {
-    CellView view;
-    view.kind = v.kind();
-    QByteArray bytes;
-    switch (view.kind) {
-    case Kind::Null: break;
-    case Kind::Bool: view.number = v.toBool() ? 1 : 0; break;
-    case Kind::Float: view.number = v.toFloat(); break;
-    case Kind::DateTime: view.number = v.toDateTime().days; break;
-    case Kind::String: bytes = v.toString().toUtf8(); break;
-    case Kind::Blob: bytes = v.toBytes(); break;
-    }
-    view.bytes = bytes.constData();
-    view.size = bytes.size();
-    put(b, cell, view);
+    throw DataSetError(QStringLiteral("Value too large"));
 }
 
-Variant RowStore::build(const Block& b, size_t cell) const
+RowWriter RowStore::writerOf(Place place)
 {
-    const quint64 payload = b.cells[cell];
-    switch (Kind(b.tags[cell])) {
-    case Kind::Null: break;
-    case Kind::Bool: return Variant(numberOf(payload) != 0);
-    case Kind::Float: return Variant(numberOf(payload));
-    case Kind::DateTime: return Variant(DateTime{numberOf(payload)});
-    case Kind::String:
-        return Variant(QString::fromUtf8(b.bytes.data() + (payload >> 32), qsizetype(payload & 0xFFFFFFFFu)));
-    case Kind::Blob:
-        return Variant(QByteArray(b.bytes.data() + (payload >> 32), qsizetype(payload & 0xFFFFFFFFu)));
-    }
-    return {};
+    Block& b = blocks_[place.block];
+    const size_t first = size_t(place.slot) * size_t(width_);
+    return RowWriter(b.tags.get() + first, b.cells.get() + first, &b.bytes, width_);
 }
 
+// A row that fails on its way in is given back, its bytes included.
 RowStore::RowId RowStore::addFromCursor(const Cursor& cursor)
 {
-    const RowId row = allocate();
-    size_t block = 0;
-    quint32 slot = 0;
-    locate(row, block, slot);
-    Block& b = blocks_[block];
-    const size_t first = size_t(slot) * size_t(width_);
-    for (int i = 0; i < width_; ++i) put(b, first + size_t(i), cursor.cell(i));
-    return row;
+    const Place place = allocate();
+    Block& b = blocks_[place.block];
+    const size_t bytesBefore = b.bytes.size;
+    try {
+        RowWriter writer = writerOf(place);
+        cursor.writeRow(writer);
+    } catch (...) {
+        --next_;
+        b.rows = place.slot;
+        b.bytes.size = bytesBefore;
+        throw;
+    }
+    return next_ - 1;
 }
 
 RowStore::RowId RowStore::add(const std::vector<Variant>& values)
 {
-    const RowId row = allocate();
+    allocate();
+    const RowId row = next_ - 1;
     set(row, values);
     return row;
 }
 
 void RowStore::set(RowId row, const std::vector<Variant>& values)
 {
-    size_t block = 0;
-    quint32 slot = 0;
-    locate(row, block, slot);
-    Block& b = blocks_[block];
-    const size_t first = size_t(slot) * size_t(width_);
-    for (int i = 0; i < width_; ++i) put(b, first + size_t(i), values[size_t(i)]);
-}
-
-Variant RowStore::value(RowId row, int column) const
-{
-    size_t block = 0;
-    quint32 slot = 0;
-    locate(row, block, slot);
-    return build(blocks_[block], size_t(slot) * size_t(width_) + size_t(column));
+    RowWriter writer = writerOf(locate(row));
+    for (int i = 0; i < width_; ++i) writer.value(values[size_t(i)]);
 }
 
 std::vector<Variant> RowStore::values(RowId row) const

@@ -80,7 +80,7 @@ SqliteConnection::SqliteConnection(const QStringList& params)
 
 SqliteConnection::~SqliteConnection() = default;
 
-std::shared_ptr<const Translation> SqliteConnection::translation(const QString& sql)
+SqliteConnection::Translated SqliteConnection::translation(const QString& sql)
 {
     const auto found = translations_.constFind(sql);
     if (found != translations_.constEnd()) return *found;
@@ -91,7 +91,8 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
     };
     Translation translated = translateOracle(sql, catalogue_, columnKind);
     resolveColumnKinds(translated, handle);
-    auto made = std::make_shared<const Translation>(std::move(translated));
+    const Translated made{std::make_shared<const Translation>(std::move(translated)),
+                          std::make_shared<std::vector<ColumnInfo>>()};
     if (translations_.size() >= maxTranslations) translations_.clear();
     translations_.insert(sql, made);
     return made;
@@ -99,24 +100,27 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
 
 QString SqliteConnection::translate(const QString& sql)
 {
-    return translation(sql)->text();
+    return translation(sql).translation->text();
 }
 
 std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamList& params)
 {
-    const std::shared_ptr<const Translation> tr = translation(sql);
-    if (tr->atomic || tr->statements.size() != 1 || tr->statements.front().kind != EngineStatement::Kind::Sql)
+    const Translated translated = translation(sql);
+    const Translation& tr = *translated.translation;
+    if (tr.atomic || tr.statements.size() != 1 || tr.statements.front().kind != EngineStatement::Kind::Sql)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
-    const EngineStatement& st = tr->statements.front();
+    const EngineStatement& st = tr.statements.front();
     PreparedStatement statement = db_->prepare(st.text);
     bindParams(statement.get(), st.paramNames, params);
-    return std::make_unique<SqliteCursor>(std::move(statement), st.columnSources);
+    std::vector<ColumnInfo>& declared = *translated.declaredColumns;
+    if (declared.empty()) declared = SqliteCursor::declaredColumns(statement.get(), st.columnSources);
+    return std::make_unique<SqliteCursor>(std::move(statement), declared);
 }
 
 int SqliteConnection::execute(const QString& sql, const ParamList& params)
 {
     settleReads();
-    const std::shared_ptr<const Translation> tr = translation(sql);
+    const std::shared_ptr<const Translation> tr = translation(sql).translation;
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
         if (tr->changesTables) translations_.clear();

@@ -35,7 +35,15 @@ public:
     QString translate(const QString& sql) override;
 
 private:
-    std::shared_ptr<const Translation> translation(const QString& sql);
+    // A statement text as translated, and the columns of its result as
+    // declared (empty until its first opening describes them once for
+    // every later opening). Both go when the tables change.
+    struct Translated {
+        std::shared_ptr<const Translation> translation;
+        std::shared_ptr<std::vector<ColumnInfo>> declaredColumns;
+    };
+
+    Translated translation(const QString& sql);
     int run(const EngineStatement& statement, const ParamList& params);
     int runStatements(const Translation& translation, const ParamList& params);
     int runAtomically(const Translation& translation, const ParamList& params);
@@ -47,7 +55,7 @@ private:
     std::shared_ptr<Database> db_;
     std::shared_ptr<SessionState> session_;
     CatalogueSnapshot catalogue_;
-    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    QHash<QString, Translated> translations_;
     QSet<QString> tempTablesCreated_;
     QSet<QString> enabledRoles_;
     bool catalogueChangedInTransaction_ = false;

@@ -1,6 +1,7 @@
 #include "SqliteCursor.h"
 
 #include "../Errors.h"
+#include "../RowStore.h"
 #include "SqliteValues.h"
 
 #include <sqlite3.h>
@@ -12,13 +13,15 @@ void SqliteCursor::ValueCopy::operator()(sqlite3_value* v) const
     sqlite3_value_free(v);
 }
 
-SqliteCursor::SqliteCursor(PreparedStatement statement, const std::vector<ColumnSource>& sources)
+SqliteCursor::SqliteCursor(PreparedStatement statement, const std::vector<ColumnInfo>& declared)
     : statement_(std::move(statement))
+    , columns_(declared)
 {
-    describeColumns(sources);
     // Stepping now reports a failing statement when it is opened.
     liveRowPending_ = stepLive();
     readAheadForComputedKinds();
+    kinds_.reserve(columns_.size());
+    for (const ColumnInfo& c : columns_) kinds_.push_back(c.kind);
 }
 
 bool SqliteCursor::stepLive()
@@ -41,12 +44,12 @@ bool SqliteCursor::stepLive()
 
 SqliteCursor::~SqliteCursor() = default;
 
-void SqliteCursor::describeColumns(const std::vector<ColumnSource>& sources)
+std::vector<ColumnInfo> SqliteCursor::declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources)
 {
-    sqlite3_stmt* stmt = statement_.get();
     const int count = sqlite3_column_count(stmt);
     const bool sourcesFit = int(sources.size()) == count;
-    columns_.reserve(size_t(count));
+    std::vector<ColumnInfo> columns;
+    columns.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         ColumnInfo info;
         info.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
@@ -60,8 +63,9 @@ void SqliteCursor::describeColumns(const std::vector<ColumnSource>& sources)
             info.kind = kindOfSource(sqlite3_db_handle(stmt), source, info.size);
             if (info.size == 0) info.size = source.width;
         }
-        columns_.push_back(info);
+        columns.push_back(info);
     }
+    return columns;
 }
 
 void SqliteCursor::readAheadForComputedKinds()
@@ -124,13 +128,14 @@ Variant SqliteCursor::value(int column) const
     return readValue(sqlite3_column_value(statement_.get(), column), kind);
 }
 
-CellView SqliteCursor::cell(int column) const
+void SqliteCursor::writeRow(RowWriter& row) const
 {
-    if (column < 0 || column >= int(columns_.size()))
-        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
-    const ColumnKind kind = columns_[size_t(column)].kind;
-    sqlite3_value* v = onAheadRow_ ? ahead_.front()[size_t(column)].get() : sqlite3_column_value(statement_.get(), column);
-    return readCell(v, kind, scratch_);
+    if (row.width() > int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Row of %1 columns from a result of %2").arg(row.width()).arg(columns_.size()));
+    if (!onAheadRow_) return sqlite::writeRow(statement_.get(), kinds_.data(), row);
+    std::vector<sqlite3_value*> values;
+    for (const auto& value : ahead_.front()) values.push_back(value.get());
+    sqlite::writeRow(values, kinds_.data(), row);
 }
 
 } // namespace vdb::sqlite

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
 struct sqlite3_value;
 
 namespace vdb::sqlite {
@@ -19,15 +20,22 @@ namespace vdb::sqlite {
 // which the first rows may be read ahead and kept.
 class SqliteCursor : public Cursor {
 public:
-    // `sources`: where each select-list item comes from, for computed
-    // columns (ignored when their count does not fit the columns).
-    SqliteCursor(PreparedStatement statement, const std::vector<ColumnSource>& sources);
+    // `declared`: the statement's columns as declaredColumns describes them.
+    SqliteCursor(PreparedStatement statement, const std::vector<ColumnInfo>& declared);
     ~SqliteCursor() override;
+
+    // The columns of a prepared statement's result: names, and the kinds
+    // and sizes their declared types or their `sources` give (where each
+    // select-list item comes from, for computed columns; ignored when their
+    // count does not fit the columns). A kind that only values can tell
+    // stays Unknown. The same for every opening of the statement while the
+    // tables stay as they are.
+    static std::vector<ColumnInfo> declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources);
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next() override;
     Variant value(int column) const override;
-    CellView cell(int column) const override;
+    void writeRow(RowWriter& row) const override;
 
 private:
     struct ValueCopy {
@@ -35,19 +43,18 @@ private:
     };
     using Row = std::vector<std::unique_ptr<sqlite3_value, ValueCopy>>;
 
-    void describeColumns(const std::vector<ColumnSource>& sources);
     void readAheadForComputedKinds();
     bool stepLive();
 
     PreparedStatement statement_;
     std::vector<ColumnInfo> columns_;
+    std::vector<ColumnKind> kinds_; // of columns_, side by side for reading rows
     std::deque<Row> ahead_; // rows read before the current live row
     bool onAheadRow_ = false; // the current row is ahead_.front()
     bool liveRowPending_ = false; // the statement holds a row not yet visited
     bool started_ = false;
     bool finished_ = false;
     bool exhausted_ = false; // the statement returned its last row
-    mutable QByteArray scratch_; // a cell's bytes when they are not the engine's
 };
 
 } // namespace vdb::sqlite

@@ -1,5 +1,7 @@
 #include "SqliteValues.h"
 
+#include "../RowStore.h"
+
 #include "../Errors.h"
 #include "DateText.h"
 
@@ -222,70 +224,51 @@ Variant readValue(sqlite3_value* value, ColumnKind kind)
 
 namespace {
 
-CellView numberCell(Variant::Kind kind, double number)
+// What writeCell does not take straight from the engine's bytes.
+[[gnu::noinline]] void writeConverted(sqlite3_value* value, ColumnKind kind, RowWriter& row)
 {
-    CellView view;
-    view.kind = kind;
-    view.number = number;
-    return view;
-}
-
-CellView bytesCell(Variant::Kind kind, const void* bytes, qsizetype size)
-{
-    CellView view;
-    view.kind = kind;
-    view.bytes = static_cast<const char*>(bytes);
-    view.size = size;
-    return view;
-}
-
-CellView cellOf(const Variant& v, QByteArray& scratch)
-{
-    switch (v.kind()) {
-    case Variant::Kind::Null: return {};
-    case Variant::Kind::Bool: return numberCell(Variant::Kind::Bool, v.toBool() ? 1 : 0);
-    case Variant::Kind::Float: return numberCell(Variant::Kind::Float, v.toFloat());
-    case Variant::Kind::DateTime: return numberCell(Variant::Kind::DateTime, v.toDateTime().days);
-    case Variant::Kind::String: scratch = v.toString().toUtf8(); break;
-    case Variant::Kind::Blob: scratch = v.toBytes(); break;
+    if (kind == ColumnKind::DateTime && sqlite3_value_type(value) == SQLITE_TEXT) {
+        double days = 0;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (parseDateTimeText(text, sqlite3_value_bytes(value), days)) return row.number(Variant::Kind::DateTime, days);
     }
-    return bytesCell(v.kind(), scratch.constData(), scratch.size());
+    if (kind == ColumnKind::Blob && sqlite3_value_type(value) == SQLITE_BLOB)
+        return row.bytes(Variant::Kind::Blob, static_cast<const char*>(sqlite3_value_blob(value)),
+                         sqlite3_value_bytes(value));
+    row.value(readValue(value, kind));
+}
+
+// One value into a row of a dataset, straight from the engine's own bytes in
+// the common cases (numbers of a number column, texts of a text column,
+// dates in the engine's layout); other values go through readValue.
+inline void writeCell(sqlite3_value* value, ColumnKind kind, RowWriter& row)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return row.null();
+    if (kind == ColumnKind::Float) {
+        if (type == SQLITE_INTEGER) return row.number(Variant::Kind::Float, double(sqlite3_value_int64(value)));
+        if (type == SQLITE_FLOAT) return row.number(Variant::Kind::Float, sqlite3_value_double(value));
+    } else if ((kind == ColumnKind::String || kind == ColumnKind::Memo || kind == ColumnKind::Unknown)
+               && (type == SQLITE_TEXT || type == SQLITE_INTEGER)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
+        if (size == 0) return row.null();
+        return row.bytes(Variant::Kind::String, text, size);
+    }
+    writeConverted(value, kind, row);
 }
 
 } // namespace
 
-CellView readCell(sqlite3_value* value, ColumnKind kind, QByteArray& scratch)
+void writeRow(sqlite3_stmt* stmt, const ColumnKind* kinds, RowWriter& row)
 {
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) return {};
-    switch (kind) {
-    case ColumnKind::Float:
-        if (type == SQLITE_INTEGER) return numberCell(Variant::Kind::Float, double(sqlite3_value_int64(value)));
-        if (type == SQLITE_FLOAT) return numberCell(Variant::Kind::Float, sqlite3_value_double(value));
-        break;
-    case ColumnKind::DateTime:
-        if (type == SQLITE_TEXT) {
-            double days = 0;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            if (parseDateTimeText(text, sqlite3_value_bytes(value), days))
-                return numberCell(Variant::Kind::DateTime, days);
-        }
-        break;
-    case ColumnKind::String:
-    case ColumnKind::Memo:
-    case ColumnKind::Unknown:
-        if (type == SQLITE_TEXT || type == SQLITE_INTEGER) {
-            const unsigned char* text = sqlite3_value_text(value);
-            const int size = sqlite3_value_bytes(value);
-            if (size == 0) return {};
-            return bytesCell(Variant::Kind::String, text, size);
-        }
-        break;
-    case ColumnKind::Blob:
-        if (type == SQLITE_BLOB) return bytesCell(Variant::Kind::Blob, sqlite3_value_blob(value), sqlite3_value_bytes(value));
-        break;
-    }
-    return cellOf(readValue(value, kind), scratch);
+    const int width = row.width();
+    for (int i = 0; i < width; ++i) writeCell(sqlite3_column_value(stmt, i), kinds[i], row);
+}
+
+void writeRow(const std::vector<sqlite3_value*>& values, const ColumnKind* kinds, RowWriter& row)
+{
+    for (int i = 0; i < row.width(); ++i) writeCell(values[size_t(i)], kinds[i], row);
 }
 
 } // namespace vdb::sqlite

@@ -38,9 +38,11 @@ ColumnKind kindOfValue(sqlite3_value* value);
 // come as doubles, dates as DateTime, an empty text as null.
 Variant readValue(sqlite3_value* value, ColumnKind kind);
 
-// The same value as a view on the engine's own bytes where it can be (the
-// common cases: numbers of a number column, texts of a text column, dates
-// in the engine's layout); other values go through readValue and `scratch`.
-CellView readCell(sqlite3_value* value, ColumnKind kind, QByteArray& scratch);
+// Writes the values of the statement's current row, or of a row of values
+// kept from it, into a dataset's row: each as readValue reads it for the
+// column's kind (`kinds`, one per column), straight from the engine's bytes
+// where it can. As many columns as the row's width.
+void writeRow(sqlite3_stmt* stmt, const ColumnKind* kinds, RowWriter& row);
+void writeRow(const std::vector<sqlite3_value*>& values, const ColumnKind* kinds, RowWriter& row);
 
 } // namespace vdb::sqlite
