@@ -40,6 +40,13 @@ void Cursor::writeRow(RowWriter& row) const
     for (int i = 0; i < row.width(); ++i) row.value(value(i));
 }
 
+int Cursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
+{
+    int read = 0;
+    for (; read < count && next(); ++read) ids.push_back(store.addRow([this](RowWriter& row) { writeRow(row); }));
+    return read;
+}
+
 Connection::ReadHold::ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader)
     : readers_(std::move(readers))
     , reader_(reader)

@@ -32,6 +32,7 @@ struct BoundParam {
 };
 using ParamList = std::vector<BoundParam>;
 
+class RowStore;
 class RowWriter;
 
 // An open result: rows are read forward only. A cursor yields the rows as
@@ -49,6 +50,10 @@ public:
     // Writes the current row's values, column after column, as a dataset
     // keeps its rows (RowStore.h); the default writes value() of each.
     virtual void writeRow(RowWriter& row) const;
+    // Moves on up to `count` rows, each kept in `store` as writeRow writes
+    // it and its id appended to `ids`; the rows read, fewer than `count`
+    // only once the rows have run out. A row that fails is not kept.
+    virtual int readInto(RowStore& store, std::vector<quint32>& ids, int count);
 };
 
 // Someone reading an open cursor of a connection a few rows at a time (a

@@ -50,14 +50,9 @@ void RowStore::prepareBlock(size_t block)
     if (usedRows > 0) b.bytes.reserve(usedBytes * rows / usedRows + usedBytes * rows / usedRows / 8 + 64);
 }
 
-RowStore::Place RowStore::allocate()
+void RowStore::tooManyRows()
 {
-    if (next_ == noRow) throw DataSetError(QStringLiteral("Too many rows"));
-    const Place place = locate(next_);
-    if (place.slot == 0) prepareBlock(place.block);
-    blocks_[place.block].rows = place.slot + 1;
-    ++next_;
-    return place;
+    throw DataSetError(QStringLiteral("Too many rows"));
 }
 
 void RowWriter::value(const Variant& v)
@@ -85,37 +80,11 @@ void RowWriter::tooLarge()
     throw DataSetError(QStringLiteral("Value too large"));
 }
 
-RowWriter RowStore::writerOf(Place place)
-{
-    Block& b = blocks_[place.block];
-    const size_t first = size_t(place.slot) * size_t(width_);
-    return RowWriter(b.tags.get() + first, b.cells.get() + first, &b.bytes, width_);
-}
-
-// A row that fails on its way in is given back, its bytes included.
-RowStore::RowId RowStore::addFromCursor(const Cursor& cursor)
-{
-    const Place place = allocate();
-    Block& b = blocks_[place.block];
-    const size_t bytesBefore = b.bytes.size;
-    try {
-        RowWriter writer = writerOf(place);
-        cursor.writeRow(writer);
-    } catch (...) {
-        --next_;
-        b.rows = place.slot;
-        b.bytes.size = bytesBefore;
-        throw;
-    }
-    return next_ - 1;
-}
-
 RowStore::RowId RowStore::add(const std::vector<Variant>& values)
 {
-    allocate();
-    const RowId row = next_ - 1;
-    set(row, values);
-    return row;
+    return addRow([&](RowWriter& row) {
+        for (int i = 0; i < width_; ++i) row.value(values[size_t(i)]);
+    });
 }
 
 void RowStore::set(RowId row, const std::vector<Variant>& values)

@@ -42,7 +42,8 @@ public:
     // A String (UTF-8) or Blob.
     void bytes(Variant::Kind kind, const char* data, qsizetype size)
     {
-        if (quint64(size) > 0xFFFFFFFFu || bytes_->size > 0xFFFFFFFFu) tooLarge();
+        // Offsets and sizes are kept in 32 bits each.
+        if (((bytes_->size + size_t(size)) >> 32) != 0) tooLarge();
         const size_t offset = bytes_->append(data, size_t(size));
         put(kind, (quint64(offset) << 32) | quint64(size));
     }
@@ -89,8 +90,9 @@ public:
     void reset(int width);
     int width() const { return width_; }
 
-    // A new row holding the cursor's current row.
-    RowId addFromCursor(const Cursor& cursor);
+    // A new row holding what `write(RowWriter&)` writes into it; a row whose
+    // writing fails is given back, its bytes included.
+    template <class Write> RowId addRow(Write&& write);
     // A new row holding the values (as many as the width).
     RowId add(const std::vector<Variant>& values);
     // Replaces the values of a row.
@@ -129,9 +131,10 @@ private:
     }
     static quint32 blockRows(size_t block);
     Place allocate();
+    [[noreturn]] static void tooManyRows();
     void prepareBlock(size_t block);
     RowWriter writerOf(Place place);
-    static Variant build(const Block& b, size_t cell)
+    [[gnu::always_inline]] static Variant build(const Block& b, size_t cell)
     {
         const quint64 payload = b.cells[cell];
         switch (Variant::Kind(b.tags[cell])) {
@@ -152,7 +155,41 @@ private:
     std::vector<Block> blocks_;
 };
 
-inline Variant RowStore::value(RowId row, int column) const
+template <class Write> RowStore::RowId RowStore::addRow(Write&& write)
+{
+    const Place place = allocate();
+    Block& b = blocks_[place.block];
+    const size_t bytesBefore = b.bytes.size;
+    try {
+        RowWriter writer = writerOf(place);
+        write(writer);
+    } catch (...) {
+        --next_;
+        b.rows = place.slot;
+        b.bytes.size = bytesBefore;
+        throw;
+    }
+    return next_ - 1;
+}
+
+inline RowWriter RowStore::writerOf(Place place)
+{
+    Block& b = blocks_[place.block];
+    const size_t first = size_t(place.slot) * size_t(width_);
+    return RowWriter(b.tags.get() + first, b.cells.get() + first, &b.bytes, width_);
+}
+
+inline RowStore::Place RowStore::allocate()
+{
+    if (next_ == noRow) tooManyRows();
+    const Place place = locate(next_);
+    if (place.slot == 0) prepareBlock(place.block);
+    blocks_[place.block].rows = place.slot + 1;
+    ++next_;
+    return place;
+}
+
+[[gnu::always_inline]] inline Variant RowStore::value(RowId row, int column) const
 {
     const Place place = locate(row);
     return build(blocks_[place.block], size_t(place.slot) * size_t(width_) + size_t(column));

@@ -100,9 +100,12 @@ struct TDataSet::Impl : PendingRead {
             throw DataSetError(QStringLiteral("Cannot modify a read-only dataset"));
     }
 
-    template <class F> void notify(F f)
+    template <class F> [[gnu::always_inline]] void notify(F f)
     {
-        if (disableCount > 0) return;
+        if (disableCount == 0 && !sources.empty()) notifyEach(f);
+    }
+    template <class F> void notifyEach(F f)
+    {
         const std::vector<TDataSource*> snapshot = sources;
         for (TDataSource* source : snapshot) {
             if (std::find(sources.begin(), sources.end(), source) != sources.end()) f(source);
@@ -218,13 +221,7 @@ int TDataSet::Impl::readRows(int count)
     if (!cursor) return 0;
     const size_t before = rows.size();
     try {
-        for (int i = 0; i < count; ++i) {
-            if (!cursor->next()) {
-                finishCursor();
-                break;
-            }
-            rows.push_back(store.addFromCursor(*cursor));
-        }
+        if (cursor->readInto(store, rows, count) < count) finishCursor();
     } catch (...) {
         finishCursor();
         throw;

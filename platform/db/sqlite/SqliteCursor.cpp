@@ -96,27 +96,21 @@ void SqliteCursor::readAheadForComputedKinds()
 
 bool SqliteCursor::next()
 {
-    if (finished_) return false;
     if (onAheadRow_) {
         ahead_.pop_front();
         onAheadRow_ = false;
-    }
-    if (!started_) {
-        started_ = true;
-    } else if (ahead_.empty() && !liveRowPending_ && !exhausted_) {
-        liveRowPending_ = stepLive();
     }
     if (!ahead_.empty()) {
         onAheadRow_ = true;
         return true;
     }
     if (liveRowPending_) {
-        // The live row is now current; the next call steps past it.
+        // The row stepped to at the opening or while reading ahead is now
+        // current; the next call steps past it.
         liveRowPending_ = false;
         return true;
     }
-    finished_ = true;
-    return false;
+    return !exhausted_ && stepLive();
 }
 
 Variant SqliteCursor::value(int column) const
@@ -136,6 +130,22 @@ void SqliteCursor::writeRow(RowWriter& row) const
     std::vector<sqlite3_value*> values;
     for (const auto& value : ahead_.front()) values.push_back(value.get());
     sqlite::writeRow(values, kinds_.data(), row);
+}
+
+// The rows stepped and written without a virtual call per row; a live row
+// goes straight from the statement into the store.
+int SqliteCursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
+{
+    if (store.width() > int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Row of %1 columns from a result of %2").arg(store.width()).arg(columns_.size()));
+    int read = 0;
+    for (; read < count && SqliteCursor::next(); ++read) {
+        ids.push_back(store.addRow([this](RowWriter& row) {
+            if (onAheadRow_) SqliteCursor::writeRow(row);
+            else sqlite::writeRow(statement_.get(), kinds_.data(), row);
+        }));
+    }
+    return read;
 }
 
 } // namespace vdb::sqlite

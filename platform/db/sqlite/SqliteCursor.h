@@ -36,6 +36,7 @@ public:
     bool next() override;
     Variant value(int column) const override;
     void writeRow(RowWriter& row) const override;
+    int readInto(RowStore& store, std::vector<quint32>& ids, int count) override;
 
 private:
     struct ValueCopy {
@@ -52,8 +53,6 @@ private:
     std::deque<Row> ahead_; // rows read before the current live row
     bool onAheadRow_ = false; // the current row is ahead_.front()
     bool liveRowPending_ = false; // the statement holds a row not yet visited
-    bool started_ = false;
-    bool finished_ = false;
     bool exhausted_ = false; // the statement returned its last row
 };
 

@@ -241,7 +241,7 @@ namespace {
 // One value into a row of a dataset, straight from the engine's own bytes in
 // the common cases (numbers of a number column, texts of a text column,
 // dates in the engine's layout); other values go through readValue.
-inline void writeCell(sqlite3_value* value, ColumnKind kind, RowWriter& row)
+[[gnu::always_inline]] inline void writeCell(sqlite3_value* value, ColumnKind kind, RowWriter& row)
 {
     const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) return row.null();
