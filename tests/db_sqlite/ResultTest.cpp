@@ -51,6 +51,34 @@ TEST_F(ResultTest, ColumnNamesUnquotedInUpperCaseQuotedAsWritten)
         EXPECT_EQ(columnsOf(QString::fromUtf8(c.sql)).front().name, QString::fromUtf8(c.name)) << c.sql;
 }
 
+// A statement's columns are described once and kept for its later openings;
+// what the tables declare is read again once they change, and what only the
+// values can tell is told by each opening's values.
+TEST_F(ResultTest, AStatementOpenedAgainDescribesItsColumnsAsTheyNowStand)
+{
+    const QString sql = QStringLiteral("select v, nome from s.t");
+    const auto before = columnsOf(sql);
+    EXPECT_EQ(before[0].kind, ColumnKind::String);
+    EXPECT_EQ(before[0].size, 40);
+    EXPECT_EQ(before[1].size, 10);
+    run({QStringLiteral("drop table s.t"), QStringLiteral("create table s.t (v number(5,1), nome varchar2(7))"),
+         QStringLiteral("insert into s.t values (1.5, 'n1')")});
+    const auto after = columnsOf(sql);
+    EXPECT_EQ(after[0].kind, ColumnKind::Float);
+    EXPECT_EQ(after[0].precision, 5);
+    EXPECT_EQ(after[1].kind, ColumnKind::String);
+    EXPECT_EQ(after[1].size, 7);
+
+    const QString computed = QStringLiteral("select :p x from dual");
+    const struct {
+        Variant value;
+        ColumnKind kind;
+    } openings[] = {{Variant(QStringLiteral("texto")), ColumnKind::String}, {Variant(2.5), ColumnKind::Float},
+                    {Variant(QStringLiteral("outro")), ColumnKind::String}};
+    for (const auto& o : openings)
+        EXPECT_EQ(columnsOf(computed, {{QStringLiteral("p"), o.value}}).front().kind, o.kind) << o.value.toString().toStdString();
+}
+
 TEST_F(ResultTest, DeclaredTypesGiveKindsAndSizes)
 {
     const auto columns = columnsOf(QStringLiteral("select n, v, c, d, m, b, nome from s.t"));
