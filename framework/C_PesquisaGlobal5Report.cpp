@@ -74,6 +74,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponentOwner* owner)
     Query->CachedUpdates = true;
     Query->UpdateObject = UPD_Query;
 
+    OnCreate = [this](QObject* sender) { FormCreate(sender); };
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    // Its callers may set the search box before the first call, as a
+    // previous call would have left it: its controls are there from the start.
+    EnsureControls();
+}
+
+void TF_PesquisaGlobal5Report::CreateControls()
+{
+    TF_PesquisaPainel::CreateControls();
     B_Localiza = AddLocalizaButton();
     B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
 
@@ -144,10 +155,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponentOwner* owner)
     b_InverterSelecao = tickButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
                                    QStringLiteral("Inverter Seleção"), TGlyph::Invert, 56);
     b_InverterSelecao->OnClick = [this](QObject* sender) { b_InverterSelecaoClick(sender); };
-
-    OnCreate = [this](QObject* sender) { FormCreate(sender); };
-    OnShow = [this](QObject* sender) { FormShow(sender); };
-    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
 }
 
 std::array<TcxGridDBColumn*, 11> TF_PesquisaGlobal5Report::viewColumns() const
