@@ -189,8 +189,9 @@ void printRow(const char* what, double host, double bare, const char* unit, doub
         std::printf("  %-44s %12s\n", what, "not run");
         return;
     }
-    std::printf("  %-44s %9.1f %-3s %9.1f %-3s %7.2f  %-8s %s\n", what, host, unit, bare, unit, ratio,
-                judged ? "<= 1.30" : "", judged ? (ratio <= kGoal ? "met" : "MISSED") : "");
+    std::printf("  %-44s %9.1f %-3s %9.1f %-3s %7.2f", what, host, unit, bare, unit, ratio);
+    if (judged) std::printf("  %-8s %s", "<= 1.30", ratio <= kGoal ? "met" : "MISSED");
+    std::printf("\n");
 }
 
 struct Options {
