@@ -99,12 +99,18 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
     void cxGrid1DBTableView1CustomDrawCell(TcxGridTableView* Sender, TcxGridCustomDrawCell& ACell);
 
+    // Showing the dialog builds its grid first.
+    void setVisible(bool visible) override;
+
 protected:
     void CreateControls() override;
     TSpeedButton* SearchButton() const override { return B_Localiza; }
     QWidget* GridControl() const override { return cxGrid1DBTableView1; }
 
 private:
+    // The grid, its view and columns, and the ticking strip, unless built.
+    void EnsureGrid();
+    void CreateGrid();
     // The view's eleven columns in order: the check column, the nine data
     // columns, the situation column.
     std::array<TcxGridDBColumn*, 11> viewColumns() const;
