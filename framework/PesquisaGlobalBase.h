@@ -79,7 +79,9 @@ int CountRowsUpToTwo(vdb::TDataSet& dataSet);
 // none of them: a dialog holds its query (and the settings of the form)
 // from its creation, and builds its controls when it is first opened or
 // shown, with the same initial state they would have had from the start.
-// Until then the pointers to its controls are null.
+// Until then the pointers to its controls are null. (The multi-selection
+// dialog builds its tool bar and search panel at creation, see
+// C_PesquisaGlobal5Report.)
 class TF_PesquisaJanela : public TForm {
     Q_OBJECT
 public:
