@@ -541,4 +541,178 @@ Tokens rewriteOuterJoins(const Tokens& input)
     }
 }
 
+// --- the || operator ----------------------------------------------------------
+
+// Words after which a parenthesis opens a group, not a call's arguments.
+bool isKeywordBeforeParenthesis(const SqlToken& t)
+{
+    static const QSet<QString> keywords = {QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("ON"), QStringLiteral("WHEN"),
+        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("IN"), QStringLiteral("VALUES"),
+        QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("IS"), QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"), QStringLiteral("FROM"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("CASE"), QStringLiteral("EXISTS"), QStringLiteral("RETURN"), QStringLiteral("HAVING"),
+        QStringLiteral("AS"), QStringLiteral("UNION"), QStringLiteral("RETURNING")};
+    return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
+}
+
+namespace {
+
+// Reads a statement once, left to right, turning each chain of || into one
+// call; groups and CASE ... END are read by recursion, so the work is linear.
+class ConcatenationWriter {
+public:
+    ConcatenationWriter(const Tokens& t, const QString& callOpen, const QString& callClose)
+        : t_(t)
+        , callOpen_(callOpen)
+        , callClose_(callClose)
+        , match_(size_t(t.size()), -1)
+    {
+        std::vector<int> open;
+        for (int i = 0; i < size(t); ++i) {
+            if (isSymbol(t[i], "(") || isWord(t[i], "CASE")) {
+                open.push_back(i);
+            } else if ((isSymbol(t[i], ")") || isWord(t[i], "END")) && !open.empty()
+                && isSymbol(t[open.back()], "(") == isSymbol(t[i], ")")) {
+                match_[size_t(open.back())] = i;
+                open.pop_back();
+            }
+        }
+    }
+
+    Tokens write()
+    {
+        Tokens out;
+        writeRange(0, size(t_), out);
+        return out;
+    }
+
+private:
+    // Writes [begin, end): units, and each a || b || ... chain as one call.
+    void writeRange(int begin, int end, Tokens& out)
+    {
+        int lastStart = -1; // where the last unit written starts in out
+        int lastEnd = -1;
+        for (int i = begin; i < end;) {
+            if (isSymbol(t_[i], "||")) {
+                if (lastStart < 0) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+                Tokens first(out.begin() + lastStart, out.begin() + lastEnd);
+                out.resize(size_t(lastStart));
+                std::vector<Tokens> operands{std::move(first)};
+                while (i < end && isSymbol(t_[i], "||")) {
+                    const int start = nextSignificant(t_, i + 1, end);
+                    if (start >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+                    Tokens operand;
+                    i = writeOperand(start, end, operand);
+                    operands.push_back(std::move(operand));
+                    const int next = nextSignificant(t_, i, end);
+                    if (next < end && isSymbol(t_[next], "||")) i = next;
+                }
+                lastStart = int(out.size());
+                writeCall(operands, out);
+                lastEnd = int(out.size());
+                continue;
+            }
+            if (!isSignificant(t_[i])) {
+                out.push_back(t_[i++]);
+                continue;
+            }
+            const bool operand = isSymbol(t_[i], "(") || isWord(t_[i], "CASE")
+                || (isNamePart(t_[i]) && !isKeywordBeforeParenthesis(t_[i])) || t_[i].kind == Kind::String
+                || t_[i].kind == Kind::Number || t_[i].kind == Kind::Parameter;
+            lastStart = int(out.size());
+            i = writeUnit(i, end, out);
+            lastEnd = int(out.size());
+            if (!operand) lastStart = -1;
+        }
+    }
+
+    // callOpen a, b, ... callClose; a long chain as calls of calls, as
+    // engines take a bounded number of arguments per call.
+    void writeCall(const std::vector<Tokens>& operands, Tokens& out) const
+    {
+        constexpr size_t maxArguments = 100;
+        Tokens call;
+        size_t k = 0;
+        while (k < operands.size()) {
+            Tokens next;
+            appendSql(next, callOpen_);
+            size_t written = 0;
+            if (!call.empty()) {
+                next.insert(next.end(), call.begin(), call.end());
+                ++written;
+            }
+            for (; k < operands.size() && written < maxArguments; ++k, ++written) {
+                if (written) appendSql(next, QStringLiteral(", "));
+                appendFlat(next, operands[k], {0, size(operands[k])});
+            }
+            appendSql(next, callClose_);
+            call = std::move(next);
+        }
+        out.insert(out.end(), call.begin(), call.end());
+    }
+
+    // An operand after ||: a unit, or a sign and a unit.
+    int writeOperand(int i, int end, Tokens& out)
+    {
+        if (isSymbol(t_[i], "-") || isSymbol(t_[i], "+")) {
+            out.push_back(t_[i]);
+            const int next = nextSignificant(t_, i + 1, end);
+            if (next >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+            return writeUnit(next, end, out);
+        }
+        return writeUnit(i, end, out);
+    }
+
+    // One unit: a group, CASE ... END, a (dotted) name with its call's
+    // arguments, or a single token.
+    int writeUnit(int i, int end, Tokens& out)
+    {
+        if (isSymbol(t_[i], "(") || isWord(t_[i], "CASE")) return writeGroup(i, end, out);
+        if (!isNamePart(t_[i]) || isKeywordBeforeParenthesis(t_[i])) {
+            out.push_back(t_[i]);
+            return i + 1;
+        }
+        const NameChain chain = startsChain(t_, i) ? readChain(t_, i) : NameChain{i, i + 1, {i}, {}};
+        append(out, t_, {i, chain.end});
+        const int open = nextSignificant(t_, chain.end, end);
+        if (open < end && isSymbol(t_[open], "(")) {
+            append(out, t_, {chain.end, open});
+            return writeGroup(open, end, out);
+        }
+        return chain.end;
+    }
+
+    int writeGroup(int open, int end, Tokens& out)
+    {
+        const int close = match_[size_t(open)];
+        if (close < 0 || close >= end)
+            throw DatabaseError(isSymbol(t_[open], "(") ? QStringLiteral("ORA-00907: missing right parenthesis")
+                                                        : QStringLiteral("ORA-00905: missing keyword END"));
+        out.push_back(t_[open]);
+        writeRange(open + 1, close, out);
+        out.push_back(t_[close]);
+        return close + 1;
+    }
+
+    const Tokens& t_;
+    const QString callOpen_;
+    const QString callClose_;
+    std::vector<int> match_; // the closing token of each ( and CASE
+};
+
+} // namespace
+
+// a || b || c becomes a call that reads NULL as an empty text, as Oracle
+// does (the engine's || would give NULL):
+//   select nome || ' - ' || cidade from loja.cliente
+//   -> select VDB_CONCAT(nome, ' - ', cidade) from loja.cliente
+// An operand is a literal, a name, a call, a group or CASE ... END.
+Tokens rewriteConcatenation(const Tokens& t, const QString& callOpen, const QString& callClose)
+{
+    bool any = false;
+    for (const SqlToken& tok : t) any = any || isSymbol(tok, "||");
+    return any ? ConcatenationWriter(t, callOpen, callClose).write() : t;
+}
+
 } // namespace vdb::oracle

@@ -68,4 +68,14 @@ extern const QString outerJoinError;
 // table, the condition its ON clause; other conditions stay in WHERE.
 Tokens rewriteOuterJoins(const Tokens& t);
 
+// --- the || operator ----------------------------------------------------------
+
+// Words after which a parenthesis opens a group, not a call's arguments.
+bool isKeywordBeforeParenthesis(const SqlToken& t);
+
+// Each chain a || b || c becomes one call, callOpen a, b, c callClose, that
+// the writer makes read NULL as an empty text, as Oracle does. An operand is
+// a literal, a name, a call, a group or CASE ... END.
+Tokens rewriteConcatenation(const Tokens& t, const QString& callOpen, const QString& callClose);
+
 } // namespace vdb::oracle

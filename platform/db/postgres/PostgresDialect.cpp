@@ -2,6 +2,10 @@
 
 #include "../Errors.h"
 #include "../SqlLexer.h"
+#include "../oracle/OracleReading.h"
+#include "../oracle/SharedWriters.h"
+
+#include <QSet>
 
 namespace vdb::postgres {
 
@@ -9,6 +13,11 @@ namespace {
 
 using Kind = SqlToken::Kind;
 using Tokens = SqlTokens;
+using oracle::append;
+using oracle::appendFlat;
+using oracle::appendSql;
+using oracle::size;
+using oracle::token;
 
 struct PassContext {
     QStringList params; // filled by the parameter pass: the name of $1, $2, ...
@@ -21,47 +30,284 @@ struct Pass {
     PassFunction run;
 };
 
-int size(const Tokens& t)
-{
-    return int(t.size());
-}
+// --- calls ---------------------------------------------------------------------
 
-SqlToken token(Kind kind, const QString& text)
+// Runs `write` on each call of `function` (an undotted name followed by its
+// arguments), the calls inside its arguments rewritten first; `write`
+// appends the call's new tokens.
+template <typename Write> Tokens rewriteCalls(const Tokens& t, const char* function, Write write)
 {
-    return {kind, text, 0};
-}
-
-void appendSql(Tokens& out, const QString& sql)
-{
-    const Tokens more = tokenizeSql(sql);
-    out.insert(out.end(), more.begin(), more.end());
-}
-
-QString joined(const Tokens& t)
-{
-    QString out;
-    for (const SqlToken& tok : t) out += tok.text;
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t);) {
+        const int open = nextSignificant(t, i + 1, size(t));
+        if (isWord(t[i], function) && startsChain(t, i) && readChain(t, i).parts.size() == 1 && open < size(t)
+            && isSymbol(t[open], "(")) {
+            const int close = matchingClose(t, open, size(t));
+            std::vector<Tokens> args;
+            if (!significantIn(t, {open + 1, close}).empty())
+                for (const TokenSpan a : splitAtCommas(t, {open + 1, close}))
+                    args.push_back(rewriteCalls(Tokens(t.begin() + a.begin, t.begin() + a.end), function, write));
+            write(args, out);
+            i = close + 1;
+            continue;
+        }
+        out.push_back(t[i++]);
+    }
     return out;
 }
 
-// '' is NULL in Oracle, wherever it is written:
-//   where cidade = ''  ->  where cidade = NULL
+// (argument), its blanks and comments flattened.
+void appendArgument(Tokens& out, const Tokens& arg)
+{
+    out.push_back(token(Kind::Symbol, QStringLiteral("(")));
+    appendFlat(out, arg, {0, size(arg)});
+    out.push_back(token(Kind::Symbol, QStringLiteral(")")));
+}
+
+void appendCall(Tokens& out, const QString& function, const std::vector<Tokens>& args)
+{
+    appendSql(out, function + u'(');
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (k) appendSql(out, QStringLiteral(", "));
+        appendFlat(out, args[k], {0, size(args[k])});
+    }
+    appendSql(out, QStringLiteral(")"));
+}
+
+void checkArguments(const std::vector<Tokens>& args, size_t least, size_t most)
+{
+    if (args.size() < least) throw DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    if (args.size() > most) throw DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+}
+
+// A whole number of 1 or more written as such.
+bool isPositiveWholeNumber(const Tokens& arg)
+{
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    bool ok = false;
+    return sig.size() == 1 && arg[size_t(sig[0])].kind == Kind::Number && arg[size_t(sig[0])].text.toInt(&ok) >= 1 && ok;
+}
+
+// --- the passes ------------------------------------------------------------------
+
+// '' is NULL (written first, so that the '' the passes below write stays).
 Tokens emptyTextIsNull(const Tokens& t, PassContext&)
 {
-    Tokens out = t;
-    for (SqlToken& tok : out)
-        if (tok.kind == Kind::String && tok.text == QLatin1String("''")) tok = token(Kind::Word, QStringLiteral("NULL"));
+    return oracle::emptyTextIsNull(t);
+}
+
+// a || b reads NULL as an empty text, as Oracle does; the server's concat()
+// does, and NULLIF gives NULL back for an empty result, as Oracle has none:
+//   nome || ' - ' || cidade  ->  NULLIF(concat(nome, ' - ', cidade), '')
+Tokens concatenation(const Tokens& t, PassContext&)
+{
+    return oracle::rewriteConcatenation(t, QStringLiteral("NULLIF(concat("), QStringLiteral("), '')"));
+}
+
+// NVL is the standard COALESCE:   nvl(a, b)  ->  COALESCE(a, b)
+Tokens nvlCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "NVL", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 2, 2);
+        appendCall(out, QStringLiteral("COALESCE"), args);
+    });
+}
+
+// DECODE compares as Oracle does, NULL matching NULL:
+//   decode(a, 1, 'x', 'y')  ->  CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN ('x') ELSE ('y') END
+Tokens decodeCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "DECODE", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 3, 255);
+        appendSql(out, QStringLiteral("CASE"));
+        size_t k = 1;
+        for (; k + 1 < args.size(); k += 2) {
+            appendSql(out, QStringLiteral(" WHEN "));
+            appendArgument(out, args[0]);
+            appendSql(out, QStringLiteral(" IS NOT DISTINCT FROM "));
+            appendArgument(out, args[k]);
+            appendSql(out, QStringLiteral(" THEN "));
+            appendArgument(out, args[k + 1]);
+        }
+        if (k < args.size()) {
+            appendSql(out, QStringLiteral(" ELSE "));
+            appendArgument(out, args[k]);
+        }
+        appendSql(out, QStringLiteral(" END"));
+    });
+}
+
+// SUBSTR counts a negative start from the end and takes 0 as 1, and a
+// length below 1 gives nothing, as in Oracle:
+//   substr(a, :p, :n)  ->  substr(a, CASE WHEN ... END, GREATEST(CAST((:n) AS integer), 0))
+// A start written as a whole number of 1 or more is kept as it is.
+Tokens substrCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "SUBSTR", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 2, 3);
+        if (isPositiveWholeNumber(args[1]) && (args.size() == 2 || isPositiveWholeNumber(args[2]))) {
+            appendCall(out, QStringLiteral("substr"), args);
+            return;
+        }
+        Tokens start;
+        appendSql(start, QStringLiteral("CASE WHEN CAST("));
+        appendArgument(start, args[1]);
+        appendSql(start, QStringLiteral(" AS integer) < 0 THEN length("));
+        appendArgument(start, args[0]);
+        appendSql(start, QStringLiteral(") + CAST("));
+        appendArgument(start, args[1]);
+        appendSql(start, QStringLiteral(" AS integer) + 1 WHEN CAST("));
+        appendArgument(start, args[1]);
+        appendSql(start, QStringLiteral(" AS integer) = 0 THEN 1 ELSE CAST("));
+        appendArgument(start, args[1]);
+        appendSql(start, QStringLiteral(" AS integer) END"));
+        std::vector<Tokens> written{args[0], start};
+        if (args.size() == 3) {
+            Tokens length;
+            appendSql(length, QStringLiteral("GREATEST(CAST("));
+            appendArgument(length, args[2]);
+            appendSql(length, QStringLiteral(" AS integer), 0)"));
+            written.push_back(length);
+        }
+        appendCall(out, QStringLiteral("substr"), written);
+    });
+}
+
+// TO_DATE reads Oracle's formats; RRRR and RR are the server's YYYY and YY
+// (two-digit years are taken nearest to 2020):
+//   to_date(:d, 'DD/MM/RRRR')  ->  CAST(to_timestamp(:d, 'DD/MM/YYYY') AS timestamp(0))
+Tokens toDateCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "TO_DATE", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 1, 3);
+        appendSql(out, QStringLiteral("CAST("));
+        if (args.size() == 1) {
+            appendArgument(out, args[0]);
+        } else {
+            const std::vector<int> sig = significantIn(args[1], {0, size(args[1])});
+            Tokens format;
+            if (sig.size() == 1 && args[1][size_t(sig[0])].kind == Kind::String) {
+                QString text = args[1][size_t(sig[0])].text;
+                text.replace(QLatin1String("RRRR"), QLatin1String("YYYY"), Qt::CaseInsensitive)
+                    .replace(QLatin1String("RR"), QLatin1String("YY"), Qt::CaseInsensitive);
+                format.push_back(token(Kind::String, text));
+            } else {
+                appendSql(format, QStringLiteral("replace(replace("));
+                appendArgument(format, args[1]);
+                appendSql(format, QStringLiteral(", 'RRRR', 'YYYY'), 'RR', 'YY')"));
+            }
+            appendCall(out, QStringLiteral("to_timestamp"), {args[0], format});
+        }
+        appendSql(out, QStringLiteral(" AS timestamp(0))"));
+    });
+}
+
+// Oracle's types are the server's:  VARCHAR2(10 CHAR) -> VARCHAR(10),
+// NUMBER -> NUMERIC, DATE -> TIMESTAMP(0) (Oracle's DATE holds the time of
+// day), CLOB -> TEXT, BLOB -> BYTEA; a DATE literal is a TIMESTAMP one.
+Tokens oracleTypes(const Tokens& t, PassContext&)
+{
+    static const QHash<QString, QString> types = {{QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
+        {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")}, {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
+        {QStringLiteral("CLOB"), QStringLiteral("TEXT")}, {QStringLiteral("NCLOB"), QStringLiteral("TEXT")},
+        {QStringLiteral("BLOB"), QStringLiteral("BYTEA")}};
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const SqlToken& tok = t[size_t(i)];
+        const bool bare = tok.kind == Kind::Word && startsChain(t, i) && readChain(t, i).parts.size() == 1;
+        const int next = nextSignificant(t, i + 1, size(t));
+        const auto type = bare ? types.constFind(tok.text.toUpper()) : types.constEnd();
+        if (type != types.constEnd()) {
+            out.push_back(token(Kind::Word, *type));
+            // The width's unit: the server counts characters.
+            if (next < size(t) && isSymbol(t[size_t(next)], "(")) {
+                const int close = matchingClose(t, next, size(t));
+                for (int k = i + 1; k <= close; ++k)
+                    if (!isWord(t[size_t(k)], "CHAR") && !isWord(t[size_t(k)], "BYTE")) out.push_back(t[size_t(k)]);
+                i = close;
+            }
+        } else if (bare && isWord(tok, "DATE")) {
+            const bool literal = next < size(t) && t[size_t(next)].kind == Kind::String;
+            out.push_back(token(Kind::Word, literal ? QStringLiteral("TIMESTAMP") : QStringLiteral("TIMESTAMP(0)")));
+        } else {
+            out.push_back(tok);
+        }
+    }
     return out;
 }
 
-// A quoted name in capitals is how Oracle spells an unquoted name; the
-// server stores unquoted names in lower case:
-//   "VDB$A1_1"  ->  "vdb$a1_1"
-Tokens foldedQuotedNames(const Tokens& t, PassContext&)
+Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
-    Tokens out = t;
-    for (SqlToken& tok : out)
-        if (tok.kind == Kind::QuotedName && tok.text == tok.text.toUpper()) tok.text = tok.text.toLower();
+    return oracle::sequenceDraws(t, QString());
+}
+
+// SYSDATE is the statement's time to the second, the same for every row.
+Tokens sysdateCalls(const Tokens& t, PassContext&)
+{
+    return oracle::sysdateCalls(t, QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS timestamp(0))"));
+}
+
+Tokens minusIsExcept(const Tokens& t, PassContext&)
+{
+    return oracle::minusIsExcept(t);
+}
+
+Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
+{
+    return oracle::deleteWithoutFrom(t);
+}
+
+// Words that may follow a derived table where it has no alias.
+bool endsFromItem(const SqlToken& t)
+{
+    static const QSet<QString> words = {QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER"),
+        QStringLiteral("UNION"), QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"),
+        QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("INNER"),
+        QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("NATURAL"), QStringLiteral("ON"),
+        QStringLiteral("HAVING"), QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("FETCH"),
+        QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FOR"), QStringLiteral("WINDOW"),
+        QStringLiteral("USING")};
+    return t.kind == Kind::Word && words.contains(t.text.toUpper());
+}
+
+// Words between two entries of a FROM list that join them.
+bool joinsNext(const SqlToken& t)
+{
+    return isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "INNER") || isWord(t, "FULL") || isWord(t, "CROSS")
+        || isWord(t, "NATURAL") || isWord(t, "JOIN");
+}
+
+// A subquery in FROM needs an alias on this server; one without gets its own:
+//   select * from (select 1 n from dual)  ->  select * from (select 1 n from dual) vdb_from_1
+Tokens derivedTableAliases(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    std::vector<bool> inFrom{false}; // per parenthesis level: in a FROM list
+    std::vector<bool> derived{false}; // per level: a derived table of the FROM list
+    int made = 0;
+    for (int i = 0; i < size(t); ++i) {
+        const SqlToken& tok = t[size_t(i)];
+        out.push_back(tok);
+        if (isSymbol(tok, "(")) {
+            const int first = nextSignificant(t, i + 1, size(t));
+            derived.push_back(inFrom.back() && first < size(t) && isWord(t[size_t(first)], "SELECT"));
+            inFrom.push_back(false);
+        } else if (isSymbol(tok, ")") && inFrom.size() > 1) {
+            inFrom.pop_back();
+            const bool wasDerived = derived.back();
+            derived.pop_back();
+            const int next = nextSignificant(t, i + 1, size(t));
+            const bool aliased = next < size(t) && isNamePart(t[size_t(next)]) && !endsFromItem(t[size_t(next)]);
+            if (wasDerived && !aliased) appendSql(out, QStringLiteral(" vdb_from_%1").arg(++made));
+        } else if (isWord(tok, "FROM") || isWord(tok, "JOIN")) {
+            inFrom.back() = true;
+        } else if (isWord(tok, "SELECT") || isWord(tok, "SET") || (endsFromItem(tok) && !joinsNext(tok))) {
+            inFrom.back() = false;
+        }
+    }
     return out;
 }
 
@@ -72,41 +318,49 @@ Tokens dualTable(const Tokens& t, PassContext&)
     out.reserve(t.size());
     for (int i = 0; i < size(t); ++i) {
         const int previous = previousSignificant(t, i - 1);
-        if (isWord(t[i], "DUAL") && startsChain(t, i) && previous >= 0 && isWord(t[previous], "FROM")
-            && readChain(t, i).parts.size() == 1) {
+        if (isWord(t[size_t(i)], "DUAL") && startsChain(t, i) && readChain(t, i).parts.size() == 1 && previous >= 0
+            && (isWord(t[size_t(previous)], "FROM") || isSymbol(t[size_t(previous)], ","))) {
             appendSql(out, QStringLiteral("(SELECT 'X' AS dummy) dual"));
             continue;
         }
-        out.push_back(t[i]);
+        out.push_back(t[size_t(i)]);
     }
     return out;
 }
 
-// Named parameters become numbered ones, the same name (any case) the same
-// number:   where id = :id or pai = :ID  ->  where id = $1 or pai = $1
-Tokens numberedParameters(const Tokens& t, PassContext& c)
+// A quoted name in capitals is how Oracle spells an unquoted name; the
+// server keeps unquoted names in lower case:   "VDB$A1_1"  ->  "vdb$a1_1"
+Tokens foldedQuotedNames(const Tokens& t, PassContext&)
 {
     Tokens out = t;
-    for (SqlToken& tok : out) {
-        if (tok.kind != Kind::Parameter) continue;
-        const QString name = tok.text.mid(1);
-        int index = -1;
-        for (int i = 0; i < c.params.size() && index < 0; ++i)
-            if (c.params[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
-        if (index < 0) {
-            c.params << name;
-            index = int(c.params.size()) - 1;
-        }
-        tok = token(Kind::Parameter, u'$' + QString::number(index + 1));
-    }
+    for (SqlToken& tok : out)
+        if (tok.kind == Kind::QuotedName && tok.text == tok.text.toUpper()) tok.text = tok.text.toLower();
     return out;
 }
 
-// Passes that write PostgreSQL's SQL, in order.
+Tokens numberedParameters(const Tokens& t, PassContext& c)
+{
+    return oracle::numberedParameters(t, QStringLiteral("$"), c.params);
+}
+
+// Passes that write PostgreSQL's SQL, in order. No pass orders NULLs: the
+// server sorts them last in ascending and first in descending order, as
+// Oracle does.
 const Pass postgresPasses[] = {
     {"'' is NULL", emptyTextIsNull},
-    {"folded quoted names", foldedQuotedNames},
+    {"|| skips NULL", concatenation},
+    {"NVL", nvlCalls},
+    {"DECODE", decodeCalls},
+    {"SUBSTR", substrCalls},
+    {"TO_DATE", toDateCalls},
+    {"Oracle types", oracleTypes},
+    {"sequence draws", sequenceDraws},
+    {"SYSDATE", sysdateCalls},
+    {"MINUS", minusIsExcept},
+    {"DELETE without FROM", deleteWithoutFrom},
+    {"derived table aliases", derivedTableAliases},
     {"DUAL", dualTable},
+    {"folded quoted names", foldedQuotedNames},
     {"numbered parameters", numberedParameters},
 };
 
@@ -114,20 +368,24 @@ bool returnsRows(const Tokens& t)
 {
     const int first = nextSignificant(t, 0, size(t));
     return first < size(t)
-        && (isWord(t[first], "SELECT") || isWord(t[first], "WITH") || isWord(t[first], "VALUES")
-            || isSymbol(t[first], "("));
+        && (isWord(t[size_t(first)], "SELECT") || isWord(t[size_t(first)], "WITH") || isWord(t[size_t(first)], "VALUES")
+            || isSymbol(t[size_t(first)], "("));
 }
 
-PgStatement translateStatement(const Tokens& statement)
+void translateUnit(const Tokens& statement, PgTranslation& out)
 {
+    const std::vector<int> sig = significantIn(statement, {0, size(statement)});
+    if (sig.empty() || (sig.size() == 1 && isWord(statement[size_t(sig[0])], "NULL"))) return;
     PassContext c;
-    Tokens t = statement;
+    Tokens t = oracle::rewriteOuterJoins(statement);
     for (const Pass& pass : postgresPasses) t = pass.run(t, c);
+    for (const SqlToken& tok : t)
+        if (isSymbol(tok, "(+)")) throw DatabaseError(oracle::outerJoinError);
     PgStatement st;
-    st.text = joined(t).trimmed();
+    st.text = oracle::joined(t).trimmed();
     st.paramNames = c.params;
     st.returnsRows = returnsRows(statement);
-    return st;
+    out.statements.push_back(std::move(st));
 }
 
 } // namespace
@@ -143,9 +401,15 @@ PgTranslation translateForPostgres(const QString& sql)
 {
     PgTranslation out;
     const Tokens t = tokenizeSql(sql);
-    for (const TokenSpan unit : splitOutsideParentheses(t, {0, size(t)}, [&](int i) { return isSymbol(t[i], ";"); })) {
-        if (significantIn(t, unit).empty()) continue;
-        out.statements.push_back(translateStatement(Tokens(t.begin() + unit.begin, t.begin() + unit.end)));
+    oracle::checkStatementText(sql, t);
+    for (const TokenSpan unit : oracle::splitStatements(t, {0, size(t)})) {
+        if (oracle::isAnonymousBlock(t, unit)) {
+            out.atomic = true;
+            for (const TokenSpan stmt : oracle::blockStatements(t, unit))
+                translateUnit(Tokens(t.begin() + stmt.begin, t.begin() + stmt.end), out);
+        } else {
+            translateUnit(Tokens(t.begin() + unit.begin, t.begin() + unit.end), out);
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "../Errors.h"
 #include "../SqlLexer.h"
 #include "../oracle/OracleReading.h"
+#include "../oracle/SharedWriters.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,10 +23,13 @@ using oracle::appendSql;
 using oracle::blockStatements;
 using oracle::checkDepth;
 using oracle::isAnonymousBlock;
+using oracle::isKeywordBeforeParenthesis;
 using oracle::isPositional;
 using oracle::joined;
 using oracle::outerJoinError;
+using oracle::rewriteChains;
 using oracle::size;
+using oracle::sqlLiteral;
 using oracle::splitStatements;
 using oracle::token;
 
@@ -67,169 +71,13 @@ Tokens rewriteOuterJoins(const Tokens& t, PassContext&)
     return oracle::rewriteOuterJoins(t);
 }
 
-// --- the || operator ----------------------------------------------------------
-
-// Words after which a parenthesis opens a group, not a call's arguments.
-bool isKeywordBeforeParenthesis(const SqlToken& t)
-{
-    static const QSet<QString> keywords = {QStringLiteral("SELECT"), QStringLiteral("WHERE"), QStringLiteral("AND"),
-        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("ON"), QStringLiteral("WHEN"),
-        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("IN"), QStringLiteral("VALUES"),
-        QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("IS"), QStringLiteral("LIKE"),
-        QStringLiteral("BETWEEN"), QStringLiteral("FROM"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
-        QStringLiteral("CASE"), QStringLiteral("EXISTS"), QStringLiteral("RETURN"), QStringLiteral("HAVING"),
-        QStringLiteral("AS"), QStringLiteral("UNION"), QStringLiteral("RETURNING")};
-    return t.kind == Kind::Word && keywords.contains(t.text.toUpper());
-}
-
-// Reads a statement once, left to right, turning each chain of || into one
-// call; groups and CASE ... END are read by recursion, so the work is linear.
-class ConcatenationWriter {
-public:
-    explicit ConcatenationWriter(const Tokens& t)
-        : t_(t)
-        , match_(size_t(t.size()), -1)
-    {
-        std::vector<int> open;
-        for (int i = 0; i < size(t); ++i) {
-            if (isSymbol(t[i], "(") || isWord(t[i], "CASE")) {
-                open.push_back(i);
-            } else if ((isSymbol(t[i], ")") || isWord(t[i], "END")) && !open.empty()
-                && isSymbol(t[open.back()], "(") == isSymbol(t[i], ")")) {
-                match_[size_t(open.back())] = i;
-                open.pop_back();
-            }
-        }
-    }
-
-    Tokens write()
-    {
-        Tokens out;
-        writeRange(0, size(t_), out);
-        return out;
-    }
-
-private:
-    // Writes [begin, end): units, and each a || b || ... chain as one call.
-    void writeRange(int begin, int end, Tokens& out)
-    {
-        int lastStart = -1; // where the last unit written starts in out
-        int lastEnd = -1;
-        for (int i = begin; i < end;) {
-            if (isSymbol(t_[i], "||")) {
-                if (lastStart < 0) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-                Tokens first(out.begin() + lastStart, out.begin() + lastEnd);
-                out.resize(size_t(lastStart));
-                std::vector<Tokens> operands{std::move(first)};
-                while (i < end && isSymbol(t_[i], "||")) {
-                    const int start = nextSignificant(t_, i + 1, end);
-                    if (start >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-                    Tokens operand;
-                    i = writeOperand(start, end, operand);
-                    operands.push_back(std::move(operand));
-                    const int next = nextSignificant(t_, i, end);
-                    if (next < end && isSymbol(t_[next], "||")) i = next;
-                }
-                lastStart = int(out.size());
-                writeCall(operands, out);
-                lastEnd = int(out.size());
-                continue;
-            }
-            if (!isSignificant(t_[i])) {
-                out.push_back(t_[i++]);
-                continue;
-            }
-            const bool operand = isSymbol(t_[i], "(") || isWord(t_[i], "CASE")
-                || (isNamePart(t_[i]) && !isKeywordBeforeParenthesis(t_[i])) || t_[i].kind == Kind::String
-                || t_[i].kind == Kind::Number || t_[i].kind == Kind::Parameter;
-            lastStart = int(out.size());
-            i = writeUnit(i, end, out);
-            lastEnd = int(out.size());
-            if (!operand) lastStart = -1;
-        }
-    }
-
-    // VDB_CONCAT(a, b, ...); a long chain as calls of calls, as the engine
-    // takes a bounded number of arguments per call.
-    static void writeCall(const std::vector<Tokens>& operands, Tokens& out)
-    {
-        constexpr size_t maxArguments = 100;
-        Tokens call;
-        size_t k = 0;
-        while (k < operands.size()) {
-            Tokens next{token(Kind::Word, QStringLiteral("VDB_CONCAT")), token(Kind::Symbol, QStringLiteral("("))};
-            size_t written = 0;
-            if (!call.empty()) {
-                next.insert(next.end(), call.begin(), call.end());
-                ++written;
-            }
-            for (; k < operands.size() && written < maxArguments; ++k, ++written) {
-                if (written) appendSql(next, QStringLiteral(", "));
-                appendFlat(next, operands[k], {0, size(operands[k])});
-            }
-            next.push_back(token(Kind::Symbol, QStringLiteral(")")));
-            call = std::move(next);
-        }
-        out.insert(out.end(), call.begin(), call.end());
-    }
-
-    // An operand after ||: a unit, or a sign and a unit.
-    int writeOperand(int i, int end, Tokens& out)
-    {
-        if (isSymbol(t_[i], "-") || isSymbol(t_[i], "+")) {
-            out.push_back(t_[i]);
-            const int next = nextSignificant(t_, i + 1, end);
-            if (next >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-            return writeUnit(next, end, out);
-        }
-        return writeUnit(i, end, out);
-    }
-
-    // One unit: a group, CASE ... END, a (dotted) name with its call's
-    // arguments, or a single token.
-    int writeUnit(int i, int end, Tokens& out)
-    {
-        if (isSymbol(t_[i], "(") || isWord(t_[i], "CASE")) return writeGroup(i, end, out);
-        if (!isNamePart(t_[i]) || isKeywordBeforeParenthesis(t_[i])) {
-            out.push_back(t_[i]);
-            return i + 1;
-        }
-        const NameChain chain = startsChain(t_, i) ? readChain(t_, i) : NameChain{i, i + 1, {i}, {}};
-        append(out, t_, {i, chain.end});
-        const int open = nextSignificant(t_, chain.end, end);
-        if (open < end && isSymbol(t_[open], "(")) {
-            append(out, t_, {chain.end, open});
-            return writeGroup(open, end, out);
-        }
-        return chain.end;
-    }
-
-    int writeGroup(int open, int end, Tokens& out)
-    {
-        const int close = match_[size_t(open)];
-        if (close < 0 || close >= end)
-            throw DatabaseError(isSymbol(t_[open], "(") ? QStringLiteral("ORA-00907: missing right parenthesis")
-                                                        : QStringLiteral("ORA-00905: missing keyword END"));
-        out.push_back(t_[open]);
-        writeRange(open + 1, close, out);
-        out.push_back(t_[close]);
-        return close + 1;
-    }
-
-    const Tokens& t_;
-    std::vector<int> match_; // the closing token of each ( and CASE
-};
-
 // a || b || c becomes a call that reads NULL as an empty text, as Oracle
 // does (the engine's || would give NULL):
 //   select nome || ' - ' || cidade from loja.cliente
 //   -> select VDB_CONCAT(nome, ' - ', cidade) from loja.cliente
-// An operand is a literal, a name, a call, a group or CASE ... END.
 Tokens rewriteConcatenation(const Tokens& t, PassContext&)
 {
-    bool any = false;
-    for (const SqlToken& tok : t) any = any || isSymbol(tok, "||");
-    return any ? ConcatenationWriter(t).write() : t;
+    return oracle::rewriteConcatenation(t, QStringLiteral("VDB_CONCAT("), QStringLiteral(")"));
 }
 
 QString quotedName(const QString& name)
@@ -495,37 +343,35 @@ QString engineWord(const SqlToken& t)
     return upper;
 }
 
-QString sqlLiteral(const QString& text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-// Runs `rewrite` on each chain (dotted name) of the stream; it appends the
-// chain's new tokens and returns true, or returns false to keep the chain.
-template <typename Rewrite> Tokens rewriteChains(const Tokens& t, Rewrite rewrite)
-{
-    Tokens out;
-    out.reserve(t.size());
-    for (int i = 0; i < size(t);) {
-        if (!startsChain(t, i)) {
-            out.push_back(t[i++]);
-            continue;
-        }
-        const NameChain chain = readChain(t, i);
-        if (!rewrite(chain, out)) append(out, t, {chain.begin, chain.end});
-        i = chain.end;
-    }
-    return out;
-}
-
-// '' is NULL in Oracle, wherever it is written:
-//   where cidade = ''  ->  where cidade = NULL
+// Rewrites every engine shares (oracle/SharedWriters.h), in this engine's words.
 Tokens emptyTextIsNull(const Tokens& t, PassContext&)
 {
-    Tokens out = t;
-    for (SqlToken& tok : out)
-        if (tok.kind == Kind::String && tok.text == QLatin1String("''")) tok = token(Kind::Word, QStringLiteral("NULL"));
-    return out;
+    return oracle::emptyTextIsNull(t);
+}
+
+Tokens sequenceDraws(const Tokens& t, PassContext&)
+{
+    return oracle::sequenceDraws(t, QStringLiteral("VDB_"));
+}
+
+Tokens sysdateCalls(const Tokens& t, PassContext&)
+{
+    return oracle::sysdateCalls(t, QStringLiteral("VDB_SYSDATE()"));
+}
+
+Tokens minusIsExcept(const Tokens& t, PassContext&)
+{
+    return oracle::minusIsExcept(t);
+}
+
+Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
+{
+    return oracle::deleteWithoutFrom(t);
+}
+
+Tokens numberedParameters(const Tokens& t, PassContext& c)
+{
+    return oracle::numberedParameters(t, QStringLiteral("?"), c.params);
 }
 
 // Oracle divides numbers exactly; the engine would drop the fraction of
@@ -543,21 +389,6 @@ Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
     return out;
 }
 
-// A sequence draw becomes a call of the engine's sequence function:
-//   vorta_pcp.sq_mix_corte.nextval  ->  VDB_NEXTVAL('VORTA_PCP.SQ_MIX_CORTE')
-// Applies to any dotted name ending in NEXTVAL or CURRVAL.
-Tokens sequenceDraws(const Tokens& t, PassContext&)
-{
-    return rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
-        const SqlToken& tail = t[chain.parts.back()];
-        if (chain.parts.size() < 2 || !(isWord(tail, "NEXTVAL") || isWord(tail, "CURRVAL"))) return false;
-        QStringList sequence = chain.names;
-        sequence.removeLast();
-        appendSql(out, QStringLiteral("VDB_%1(%2)").arg(tail.text.toUpper(), sqlLiteral(sequence.join(u'.'))));
-        return true;
-    });
-}
-
 // A table of a schema is stored under its qualified name:
 //   loja.cliente.nome  ->  "LOJA.CLIENTE".nome
 // Applies to a dotted name whose first part names a schema of the catalogue.
@@ -569,28 +400,6 @@ Tokens schemaQualifiedNames(const Tokens& t, PassContext& c)
         append(out, t, {chain.parts[1] + 1, chain.end});
         return true;
     });
-}
-
-// SYSDATE (without parentheses) is the session's clock:
-//   select sysdate from dual  ->  select VDB_SYSDATE() from dual
-Tokens sysdateCalls(const Tokens& t, PassContext&)
-{
-    return rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
-        if (chain.parts.size() != 1 || !isWord(t[chain.begin], "SYSDATE")) return false;
-        const int next = nextSignificant(t, chain.end, size(t));
-        if (next < size(t) && isSymbol(t[next], "(")) return false;
-        appendSql(out, QStringLiteral("VDB_SYSDATE()"));
-        return true;
-    });
-}
-
-// MINUS is the engine's EXCEPT.
-Tokens minusIsExcept(const Tokens& t, PassContext&)
-{
-    Tokens out = t;
-    for (int i = 0; i < size(out); ++i)
-        if (isWord(out[i], "MINUS") && startsChain(out, i)) out[i] = token(Kind::Word, QStringLiteral("EXCEPT"));
-    return out;
 }
 
 // A DATE literal is the stored layout:
@@ -610,41 +419,6 @@ Tokens dateLiterals(const Tokens& t, PassContext&)
             continue;
         }
         out.push_back(t[i]);
-    }
-    return out;
-}
-
-// Oracle's DELETE may leave out FROM:
-//   delete loja.cliente where id = 1  ->  delete FROM loja.cliente where id = 1
-Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
-{
-    const int first = nextSignificant(t, 0, size(t));
-    if (first >= size(t) || !isWord(t[first], "DELETE")) return t;
-    const int target = nextSignificant(t, first + 1, size(t));
-    if (target >= size(t) || isWord(t[target], "FROM")) return t;
-    Tokens out;
-    append(out, t, {0, first + 1});
-    appendSql(out, QStringLiteral(" FROM"));
-    append(out, t, {first + 1, size(t)});
-    return out;
-}
-
-// Named parameters become numbered ones, the same name (any case) the same
-// number:   where id = :id or pai = :ID  ->  where id = ?1 or pai = ?1
-Tokens numberedParameters(const Tokens& t, PassContext& c)
-{
-    Tokens out = t;
-    for (SqlToken& tok : out) {
-        if (tok.kind != Kind::Parameter) continue;
-        const QString name = tok.text.mid(1);
-        int index = -1;
-        for (int i = 0; i < c.params.size() && index < 0; ++i)
-            if (c.params[i].compare(name, Qt::CaseInsensitive) == 0) index = i;
-        if (index < 0) {
-            c.params << name;
-            index = int(c.params.size()) - 1;
-        }
-        tok = token(Kind::Parameter, u'?' + QString::number(index + 1));
     }
     return out;
 }
