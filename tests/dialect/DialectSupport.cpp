@@ -82,11 +82,11 @@ std::vector<PassCase> readPassCases(const QString& path)
             cases.back().hasEngine = true;
             cases.back().expectsError = line.startsWith(QLatin1String("@@ error"));
             part = Part::Expected;
-        } else if (line.startsWith(QLatin1String("@@ postgresql"))) {
+        } else if (line.trimmed() == QLatin1String("@@ postgresql") || line.trimmed() == QLatin1String("@@ postgresql error")) {
             if (part != Part::Oracle && part != Part::Expected)
                 throw std::runtime_error("misplaced marker at line " + std::to_string(number));
             cases.back().hasPostgres = true;
-            cases.back().postgresExpectsError = line.contains(QLatin1String("error"));
+            cases.back().postgresExpectsError = line.trimmed().endsWith(QLatin1String("error"));
             part = Part::Postgres;
         } else if (line.startsWith(QLatin1String("@@ "))) {
             finish();

@@ -91,4 +91,19 @@ Tokens numberedParameters(const Tokens& t, const QString& prefix, QStringList& n
     return out;
 }
 
+// Oracle divides numbers exactly; engines would drop the fraction of
+// integers:   7/2  ->  7* 1.0 /2
+Tokens divisionKeepsFractions(const Tokens& t)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (const SqlToken& tok : t) {
+        if (isSymbol(tok, "/"))
+            appendSql(out, QStringLiteral("* 1.0 /"));
+        else
+            out.push_back(tok);
+    }
+    return out;
+}
+
 } // namespace vdb::oracle

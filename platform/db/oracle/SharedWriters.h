@@ -43,6 +43,10 @@ Tokens sequenceDraws(const Tokens& t, const QString& functionPrefix);
 // SYSDATE (without parentheses) becomes the engine's `clock` expression.
 Tokens sysdateCalls(const Tokens& t, const QString& clock);
 
+// Oracle divides numbers exactly; engines would drop the fraction of
+// integers:   7/2  ->  7* 1.0 /2
+Tokens divisionKeepsFractions(const Tokens& t);
+
 // MINUS is the standard EXCEPT.
 Tokens minusIsExcept(const Tokens& t);
 

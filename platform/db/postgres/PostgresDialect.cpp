@@ -238,6 +238,11 @@ Tokens oracleTypes(const Tokens& t, PassContext&)
     return out;
 }
 
+Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
+{
+    return oracle::divisionKeepsFractions(t);
+}
+
 Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
     return oracle::sequenceDraws(t, QString());
@@ -354,6 +359,7 @@ const Pass postgresPasses[] = {
     {"SUBSTR", substrCalls},
     {"TO_DATE", toDateCalls},
     {"Oracle types", oracleTypes},
+    {"division keeps fractions", divisionKeepsFractions},
     {"sequence draws", sequenceDraws},
     {"SYSDATE", sysdateCalls},
     {"MINUS", minusIsExcept},

@@ -374,19 +374,9 @@ Tokens numberedParameters(const Tokens& t, PassContext& c)
     return oracle::numberedParameters(t, QStringLiteral("?"), c.params);
 }
 
-// Oracle divides numbers exactly; the engine would drop the fraction of
-// integers:   7/2  ->  7* 1.0 /2
 Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
 {
-    Tokens out;
-    out.reserve(t.size());
-    for (const SqlToken& tok : t) {
-        if (isSymbol(tok, "/"))
-            appendSql(out, QStringLiteral("* 1.0 /"));
-        else
-            out.push_back(tok);
-    }
-    return out;
+    return oracle::divisionKeepsFractions(t);
 }
 
 // A table of a schema is stored under its qualified name:
