@@ -9,6 +9,13 @@
 
 namespace vdb::oracle {
 
+// A rewrite that needs nothing but the tokens, as a pass of any driver's
+// table (whatever its context):   {"MINUS", tokensOnly<minusIsExcept>}
+template <Tokens (*Rewrite)(const Tokens&), typename Context> Tokens tokensOnly(const Tokens& t, Context&)
+{
+    return Rewrite(t);
+}
+
 // A text as an SQL string literal.
 QString sqlLiteral(const QString& text);
 

@@ -12,9 +12,6 @@ namespace vdb::postgres {
 
 namespace {
 
-// Distinct statement texts kept translated; past this the cache starts afresh.
-constexpr int maxTranslations = 2000;
-
 [[maybe_unused]] const bool registered = [] {
     registerDriver(QStringLiteral("POSTGRESQL"), [](const QStringList& params) -> std::unique_ptr<Connection> {
         return std::make_unique<PostgresConnection>(params);
@@ -34,12 +31,7 @@ PostgresConnection::~PostgresConnection() = default;
 
 std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QString& sql)
 {
-    const auto found = translations_.constFind(sql);
-    if (found != translations_.constEnd()) return *found;
-    auto made = std::make_shared<const PgTranslation>(translateForPostgres(sql));
-    if (translations_.size() >= maxTranslations) translations_.clear();
-    translations_.insert(sql, made);
-    return made;
+    return translations_.get(sql, [&] { return translateForPostgres(sql); });
 }
 
 QString PostgresConnection::translate(const QString& sql)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../TranslationCache.h"
 #include "PostgresDialect.h"
 
-#include <QHash>
 #include <memory>
 
 namespace vdb::postgres {
@@ -50,7 +50,7 @@ private:
     void endReadTransaction();
 
     std::shared_ptr<PgSession> session_;
-    QHash<QString, std::shared_ptr<const PgTranslation>> translations_;
+    TranslationCache<PgTranslation> translations_;
 };
 
 } // namespace vdb::postgres

@@ -91,12 +91,6 @@ bool isPositiveWholeNumber(const Tokens& arg)
 
 // --- the passes ------------------------------------------------------------------
 
-// '' is NULL (written first, so that the '' the passes below write stays).
-Tokens emptyTextIsNull(const Tokens& t, PassContext&)
-{
-    return oracle::emptyTextIsNull(t);
-}
-
 // a || b reads NULL as an empty text, as Oracle does; the server's concat()
 // does, and NULLIF gives NULL back for an empty result, as Oracle has none:
 //   nome || ' - ' || cidade  ->  NULLIF(concat(nome, ' - ', cidade), '')
@@ -238,11 +232,7 @@ Tokens oracleTypes(const Tokens& t, PassContext&)
     return out;
 }
 
-Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
-{
-    return oracle::divisionKeepsFractions(t);
-}
-
+// Sequence draws call the server's own nextval and currval.
 Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
     return oracle::sequenceDraws(t, QString());
@@ -252,16 +242,6 @@ Tokens sequenceDraws(const Tokens& t, PassContext&)
 Tokens sysdateCalls(const Tokens& t, PassContext&)
 {
     return oracle::sysdateCalls(t, QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS timestamp(0))"));
-}
-
-Tokens minusIsExcept(const Tokens& t, PassContext&)
-{
-    return oracle::minusIsExcept(t);
-}
-
-Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
-{
-    return oracle::deleteWithoutFrom(t);
 }
 
 // Words that may follow a derived table where it has no alias.
@@ -348,22 +328,22 @@ Tokens numberedParameters(const Tokens& t, PassContext& c)
     return oracle::numberedParameters(t, QStringLiteral("$"), c.params);
 }
 
-// Passes that write PostgreSQL's SQL, in order. No pass orders NULLs: the
-// server sorts them last in ascending and first in descending order, as
-// Oracle does.
+// Passes that write PostgreSQL's SQL, in order ('' is NULL first, so that
+// the '' the passes after it write stays). No pass orders NULLs: the server
+// sorts them last in ascending and first in descending order, as Oracle does.
 const Pass postgresPasses[] = {
-    {"'' is NULL", emptyTextIsNull},
+    {"'' is NULL", oracle::tokensOnly<oracle::emptyTextIsNull>},
     {"|| skips NULL", concatenation},
     {"NVL", nvlCalls},
     {"DECODE", decodeCalls},
     {"SUBSTR", substrCalls},
     {"TO_DATE", toDateCalls},
     {"Oracle types", oracleTypes},
-    {"division keeps fractions", divisionKeepsFractions},
+    {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
     {"sequence draws", sequenceDraws},
     {"SYSDATE", sysdateCalls},
-    {"MINUS", minusIsExcept},
-    {"DELETE without FROM", deleteWithoutFrom},
+    {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
+    {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
     {"derived table aliases", derivedTableAliases},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},

@@ -344,11 +344,6 @@ QString engineWord(const SqlToken& t)
 }
 
 // Rewrites every engine shares (oracle/SharedWriters.h), in this engine's words.
-Tokens emptyTextIsNull(const Tokens& t, PassContext&)
-{
-    return oracle::emptyTextIsNull(t);
-}
-
 Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
     return oracle::sequenceDraws(t, QStringLiteral("VDB_"));
@@ -359,24 +354,9 @@ Tokens sysdateCalls(const Tokens& t, PassContext&)
     return oracle::sysdateCalls(t, QStringLiteral("VDB_SYSDATE()"));
 }
 
-Tokens minusIsExcept(const Tokens& t, PassContext&)
-{
-    return oracle::minusIsExcept(t);
-}
-
-Tokens deleteWithoutFrom(const Tokens& t, PassContext&)
-{
-    return oracle::deleteWithoutFrom(t);
-}
-
 Tokens numberedParameters(const Tokens& t, PassContext& c)
 {
     return oracle::numberedParameters(t, QStringLiteral("?"), c.params);
-}
-
-Tokens divisionKeepsFractions(const Tokens& t, PassContext&)
-{
-    return oracle::divisionKeepsFractions(t);
 }
 
 // A table of a schema is stored under its qualified name:
@@ -482,14 +462,14 @@ const Pass enginePasses[] = {
     {"NULL ordering", nullOrdering},
     {"declared column types", addDeclaredTypeChecks},
     {"text against numbers", checkTextAgainstNumbers},
-    {"'' is NULL", emptyTextIsNull},
-    {"division keeps fractions", divisionKeepsFractions},
+    {"'' is NULL", oracle::tokensOnly<oracle::emptyTextIsNull>},
+    {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
     {"sequence draws", sequenceDraws},
     {"schema-qualified names", schemaQualifiedNames},
     {"SYSDATE", sysdateCalls},
-    {"MINUS", minusIsExcept},
+    {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
     {"DATE literals", dateLiterals},
-    {"DELETE without FROM", deleteWithoutFrom},
+    {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
     {"numbered parameters", numberedParameters},
     {"engine names", engineNames},
 };
