@@ -33,10 +33,15 @@ TEST_F(PgDialectTest, OracleExpressionsGiveOraclesValues)
         {"select to_date('31/01/24', 'DD/MM/RR') from dual", Variant(DateTime{45322})},
         {"select count(*) from (select 1 from dual minus select 2 from dual)", Variant(1.0)},
         {"select count(*) from dual where sysdate > date '2024-01-31'", Variant(1.0)},
+        {"select :texto || '%' from dual", Variant("ab%")},
+        {"select count(*) from dual where 'abc' like :texto || '%'", Variant(1.0)},
+        {"select 'n=' || :numero from dual", Variant("n=12.5")},
+        {"select nvl(:numero, 0) + 1 from dual", Variant(13.5)},
     };
+    const ParamList params{{QStringLiteral("texto"), Variant("ab")}, {QStringLiteral("numero"), Variant(12.5)}};
     for (const auto& c : cases) {
         try {
-            EXPECT_EQ(scalar(db(), QString::fromUtf8(c.sql)), c.expected) << c.sql;
+            EXPECT_EQ(scalar(db(), QString::fromUtf8(c.sql), params), c.expected) << c.sql;
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << c.sql << ": " << e.message();
         }

@@ -202,6 +202,9 @@ BoundValues boundValues(const QStringList& names, const ParamList& params)
             break;
         case Variant::Kind::Float:
             text = floatToText(v.toFloat()).toLatin1();
+            // A whole number fits where the server expects an integer; a
+            // fraction is a numeric, so that it is never read as one.
+            if (v.toFloat() != std::trunc(v.toFloat())) out.types[i] = NumericOid;
             break;
         case Variant::Kind::String:
             if (v.toString().isEmpty()) continue;

@@ -27,8 +27,10 @@ QByteArray timestampText(double days);
 
 // The parameter values of a statement in the order of its $1, $2, ...,
 // matched by name without regard to case; a name the caller did not pass
-// is a DatabaseError naming it. An empty text is sent as NULL (Oracle's ''
-// is NULL); a Blob goes as binary bytea.
+// is a DatabaseError naming it. Values go as text of no stated type, for the
+// server to take as the statement needs, except a number with a fraction
+// (numeric) and a Blob (binary bytea). An empty text is sent as NULL
+// (Oracle's '' is NULL).
 struct BoundValues {
     std::vector<QByteArray> storage;
     std::vector<const char*> values;

@@ -94,9 +94,26 @@ bool isPositiveWholeNumber(const Tokens& arg)
 // a || b reads NULL as an empty text, as Oracle does; the server's concat()
 // does, and NULLIF gives NULL back for an empty result, as Oracle has none:
 //   nome || ' - ' || cidade  ->  NULLIF(concat(nome, ' - ', cidade), '')
+// A parameter joined by || is text: concat() takes any type and would leave
+// the server unable to tell the parameter's.
 Tokens concatenation(const Tokens& t, PassContext&)
 {
-    return oracle::rewriteConcatenation(t, QStringLiteral("NULLIF(concat("), QStringLiteral("), '')"));
+    Tokens typed;
+    typed.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const int before = previousSignificant(t, i - 1);
+        const int after = nextSignificant(t, i + 1, size(t));
+        const bool joined = (before >= 0 && isSymbol(t[size_t(before)], "||"))
+            || (after < size(t) && isSymbol(t[size_t(after)], "||"));
+        if (t[size_t(i)].kind == Kind::Parameter && joined) {
+            appendSql(typed, QStringLiteral("CAST("));
+            typed.push_back(t[size_t(i)]);
+            appendSql(typed, QStringLiteral(" AS text)"));
+        } else {
+            typed.push_back(t[size_t(i)]);
+        }
+    }
+    return oracle::rewriteConcatenation(typed, QStringLiteral("NULLIF(concat("), QStringLiteral("), '')"));
 }
 
 // NVL is the standard COALESCE:   nvl(a, b)  ->  COALESCE(a, b)
