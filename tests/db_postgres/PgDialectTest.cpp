@@ -93,6 +93,18 @@ TEST_F(PgDialectTest, OuterJoinMarkAndDeleteWithoutFrom)
     EXPECT_EQ(db().execute(QStringLiteral("delete filho where id_pai = :p"), {{QStringLiteral("p"), Variant(2)}}), 1);
 }
 
+TEST_F(PgDialectTest, ARowIsFoundAgainByItsRowid)
+{
+    run({QStringLiteral("create table t (id number(5), nome varchar2(10))"), QStringLiteral("insert into t values (1, 'um')"),
+        QStringLiteral("insert into t values (2, 'dois')")});
+    auto cursor = db().open(QStringLiteral("select rowid, nome from t where id = 2"), {});
+    EXPECT_EQ(cursor->columns().front().name, QStringLiteral("ROWID"));
+    ASSERT_TRUE(cursor->next());
+    const Variant rowid = cursor->value(0);
+    EXPECT_EQ(scalar(db(), QStringLiteral("select t.nome from t where t.rowid = :r"), {{QStringLiteral("r"), rowid}}),
+        Variant("dois"));
+}
+
 TEST_F(PgDialectTest, AnAnonymousBlockIsAllOrNothing)
 {
     run({QStringLiteral("create table t (id number(5) primary key)")});

@@ -313,6 +313,47 @@ Tokens derivedTableAliases(const Tokens& t, PassContext&)
     return out;
 }
 
+// A row's address is the server's ctid, as text; in a select list without
+// an alias it keeps Oracle's name:
+//   select rowid, c.rowid x from t c where rowid = :r
+//   -> select CAST(ctid AS text) AS rowid, CAST(c.ctid AS text) x from t c where CAST(ctid AS text) = :r
+Tokens rowIds(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    std::vector<bool> inSelectList{false}; // per parenthesis level
+    for (int i = 0; i < size(t);) {
+        const SqlToken& tok = t[size_t(i)];
+        if (isSymbol(tok, "(")) {
+            inSelectList.push_back(false);
+        } else if (isSymbol(tok, ")") && inSelectList.size() > 1) {
+            inSelectList.pop_back();
+        } else if (isWord(tok, "SELECT")) {
+            inSelectList.back() = true;
+        } else if (isWord(tok, "FROM")) {
+            inSelectList.back() = false;
+        }
+        if (!startsChain(t, i)) {
+            out.push_back(t[size_t(i++)]);
+            continue;
+        }
+        const NameChain chain = readChain(t, i);
+        if (chain.parts.size() > 2 || !isWord(t[size_t(chain.parts.back())], "ROWID")) {
+            append(out, t, {chain.begin, chain.end});
+            i = chain.end;
+            continue;
+        }
+        appendSql(out, QStringLiteral("CAST("));
+        if (chain.parts.size() == 2) append(out, t, {chain.begin, chain.parts.back()});
+        appendSql(out, QStringLiteral("ctid AS text)"));
+        const int next = nextSignificant(t, chain.end, size(t));
+        if (inSelectList.back() && (next >= size(t) || isSymbol(t[size_t(next)], ",") || isWord(t[size_t(next)], "FROM")))
+            appendSql(out, QStringLiteral(" AS rowid"));
+        i = chain.end;
+    }
+    return out;
+}
+
 // Oracle's one-row table:   from dual  ->  from (SELECT 'X' AS dummy) dual
 Tokens dualTable(const Tokens& t, PassContext&)
 {
@@ -362,6 +403,7 @@ const Pass postgresPasses[] = {
     {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
     {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
     {"derived table aliases", derivedTableAliases},
+    {"ROWID", rowIds},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},
     {"numbered parameters", numberedParameters},
