@@ -50,11 +50,23 @@ TEST_F(PgDialectTest, OracleExpressionsGiveOraclesValues)
 
 TEST_F(PgDialectTest, ResultNamesComeInUpperCaseUnlessQuoted)
 {
-    const auto columns = db().open(QStringLiteral("select 1 id, 2 \"Misto\", 3 \"NOME\" from dual"), {})->columns();
-    ASSERT_EQ(columns.size(), 3u);
-    EXPECT_EQ(columns[0].name, QStringLiteral("ID"));
-    EXPECT_EQ(columns[1].name, QStringLiteral("Misto"));
-    EXPECT_EQ(columns[2].name, QStringLiteral("NOME"));
+    run({QStringLiteral("create table t (nome varchar2(10))")});
+    const struct {
+        const char* sql;
+        const char* name;
+    } cases[] = {
+        {"select 1 id from dual", "ID"},
+        {"select 1 \"Misto\" from dual", "Misto"},
+        {"select 1 \"NOME\" from dual", "NOME"},
+        {"select nome from t", "NOME"},
+        {"select x.nome from t x", "NOME"},
+        {"select * from (select nome descricao from t)", "DESCRICAO"},
+        {"select count(*) from t", "COUNT(*)"},
+        {"select nvl(nome, 'x') from t", "NVL(NOME, 'x')"},
+        {"select rowid, nome from t", "ROWID"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db().open(QString::fromUtf8(c.sql), {})->columns().front().name, QString::fromUtf8(c.name)) << c.sql;
 }
 
 TEST_F(PgDialectTest, OracleTablesTypesAndNullsOrderedAsOracleDoes)

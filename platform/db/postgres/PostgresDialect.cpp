@@ -5,6 +5,7 @@
 #include "../oracle/OracleReading.h"
 #include "../oracle/SharedWriters.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace vdb::postgres {
@@ -90,6 +91,84 @@ bool isPositiveWholeNumber(const Tokens& arg)
 }
 
 // --- the passes ------------------------------------------------------------------
+
+// --- names of computed columns ------------------------------------------------
+
+// The select list of the SELECT at `select`: from after it (and DISTINCT,
+// ALL or UNIQUE) to the FROM, INTO or closing parenthesis of its level.
+TokenSpan selectList(const Tokens& t, int select)
+{
+    int begin = nextSignificant(t, select + 1, size(t));
+    if (begin < size(t) && (isWord(t[size_t(begin)], "DISTINCT") || isWord(t[size_t(begin)], "ALL")
+            || isWord(t[size_t(begin)], "UNIQUE")))
+        ++begin;
+    else
+        begin = select + 1;
+    int depth = 0;
+    int end = begin;
+    for (; end < size(t); ++end) {
+        if (isSymbol(t[size_t(end)], "(")) ++depth;
+        else if (isSymbol(t[size_t(end)], ")") && --depth < 0) break;
+        else if (depth == 0 && (isWord(t[size_t(end)], "FROM") || isWord(t[size_t(end)], "INTO") || isSymbol(t[size_t(end)], ";")))
+            break;
+    }
+    return {begin, end};
+}
+
+// A select-list item the server names as Oracle does: a column, `*`, or
+// one with an alias of its own.
+bool namedByServer(const Tokens& t, TokenSpan item)
+{
+    const std::vector<int> sig = significantIn(t, item);
+    if (sig.empty() || isSymbol(t[size_t(sig.back())], "*")) return true;
+    if (startsChain(t, sig.front()) && readChain(t, sig.front()).end == sig.back() + 1) return true;
+    const SqlToken& last = t[size_t(sig.back())];
+    return sig.size() >= 2 && isNamePart(last) && !isWord(last, "END") && !isWord(last, "NULL")
+        && !isSymbol(t[size_t(sig[sig.size() - 2])], ".");
+}
+
+// Oracle names a computed column by its text: words in capitals, blanks
+// as one, strings as written.
+QString oracleColumnName(const Tokens& t, TokenSpan item)
+{
+    QString name;
+    const std::vector<int> sig = significantIn(t, item);
+    for (int i = sig.front(); i <= sig.back(); ++i) {
+        const SqlToken& tok = t[size_t(i)];
+        if (!isSignificant(tok)) {
+            if (!name.endsWith(u' ')) name += u' ';
+        } else {
+            name += tok.kind == Kind::Word ? tok.text.toUpper() : tok.text;
+        }
+    }
+    return name;
+}
+
+// A computed column without an alias gets Oracle's name for it, which the
+// server would not give ("count" for COUNT(*)):
+//   select count(*), nvl(a, 0) n from t  ->  select count(*) AS "COUNT(*)", nvl(a, 0) n from t
+Tokens expressionNames(const Tokens& t, PassContext&)
+{
+    QHash<int, QString> aliasAfter; // token index -> alias written after it
+    for (int i = 0; i < size(t); ++i) {
+        if (!isWord(t[size_t(i)], "SELECT")) continue;
+        for (const TokenSpan item : splitAtCommas(t, selectList(t, i))) {
+            if (namedByServer(t, item)) continue;
+            const QString name = oracleColumnName(t, item);
+            aliasAfter.insert(significantIn(t, item).back(),
+                QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        }
+    }
+    if (aliasAfter.isEmpty()) return t;
+    Tokens out;
+    out.reserve(t.size() + size_t(aliasAfter.size()) * 3);
+    for (int i = 0; i < size(t); ++i) {
+        out.push_back(t[size_t(i)]);
+        const auto alias = aliasAfter.constFind(i);
+        if (alias != aliasAfter.constEnd()) appendSql(out, *alias);
+    }
+    return out;
+}
 
 // a || b reads NULL as an empty text, as Oracle does; the server's concat()
 // does, and NULLIF gives NULL back for an empty result, as Oracle has none:
@@ -386,10 +465,12 @@ Tokens numberedParameters(const Tokens& t, PassContext& c)
     return oracle::numberedParameters(t, QStringLiteral("$"), c.params);
 }
 
-// Passes that write PostgreSQL's SQL, in order ('' is NULL first, so that
-// the '' the passes after it write stays). No pass orders NULLs: the server
+// Passes that write PostgreSQL's SQL, in order (the names of computed
+// columns first, from Oracle's text; '' is NULL next, so that the '' the
+// passes after it write stays). No pass orders NULLs: the server
 // sorts them last in ascending and first in descending order, as Oracle does.
 const Pass postgresPasses[] = {
+    {"names of computed columns", expressionNames},
     {"'' is NULL", oracle::tokensOnly<oracle::emptyTextIsNull>},
     {"|| skips NULL", concatenation},
     {"NVL", nvlCalls},
