@@ -39,6 +39,11 @@ TEST_F(PgErrorTest, ServerStatesAreWordedAsOracleErrors)
         {"update filho set nome = 'abcd'", "ORA-12899: value too large for column"},
         {"update filho set qtd = 12345", "ORA-01438: value larger than specified precision"},
         {"select * from falta", "ORA-00942: table or view does not exist"},
+        {"select falta from pai", "ORA-00904: invalid identifier"},
+        {"select falta(1) from dual", "ORA-00904: invalid identifier"},
+        {"create table pai (id number)", "ORA-00955: name is already used"},
+        {"select 1/0 from dual", "ORA-01476: divisor is equal to zero"},
+        {"select pg_read_file('/etc/hostname') from dual", "ORA-01031: insufficient privileges"},
     };
     for (const auto& c : cases) {
         const QString error = errorOf(db(), QString::fromUtf8(c.sql));

@@ -65,8 +65,12 @@ QString oracleWording(const ServerError& e)
         oracle = QStringLiteral("ORA-08177: can't serialize access for this transaction");
     } else if (s == QLatin1String("42P01")) {
         oracle = QStringLiteral("ORA-00942: table or view does not exist");
-    } else if (s == QLatin1String("42703")) {
+    } else if (s == QLatin1String("42703") || s == QLatin1String("42883")) {
         oracle = QStringLiteral("ORA-00904: invalid identifier");
+    } else if (s == QLatin1String("42P07") || s == QLatin1String("42710")) {
+        oracle = QStringLiteral("ORA-00955: name is already used by an existing object");
+    } else if (s == QLatin1String("42501")) {
+        oracle = QStringLiteral("ORA-01031: insufficient privileges");
     } else if (s == QLatin1String("42601")) {
         oracle = QStringLiteral("ORA-00900: invalid SQL statement");
     } else if (s == QLatin1String("22012")) {
