@@ -35,51 +35,58 @@ ServerError serverError(const pg_result* result)
     return e;
 }
 
-QString oracleWording(const ServerError& e)
+namespace {
+
+// Server states whose Oracle error names nothing of the statement.
+struct PlainState {
+    const char* state;
+    const char* oracle;
+};
+const PlainState plainStates[] = {
+    {"22P02", "ORA-01722: invalid number"},
+    {"22001", "ORA-12899: value too large for column"},
+    {"22003", "ORA-01438: value larger than specified precision allowed for this column"},
+    {"22012", "ORA-01476: divisor is equal to zero"},
+    {"40P01", "ORA-00060: deadlock detected while waiting for resource"},
+    {"40001", "ORA-08177: can't serialize access for this transaction"},
+    {"42P01", "ORA-00942: table or view does not exist"},
+    {"42703", "ORA-00904: invalid identifier"},
+    {"42883", "ORA-00904: invalid identifier"},
+    {"42P07", "ORA-00955: name is already used by an existing object"},
+    {"42710", "ORA-00955: name is already used by an existing object"},
+    {"42501", "ORA-01031: insufficient privileges"},
+    {"42601", "ORA-00900: invalid SQL statement"},
+    {"55P03", "ORA-00054: resource busy"},
+};
+
+// The Oracle error of a state that names a constraint or a column; empty
+// for any other state.
+QString constraintWording(const ServerError& e)
 {
     const QString constraint = objectName(e.schema, e.constraint);
     const QString& s = e.sqlState;
-    QString oracle;
-    if (s == QLatin1String("23505")) {
-        oracle = QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(constraint);
-    } else if (s == QLatin1String("23514")) {
-        oracle = QStringLiteral("ORA-02290: check constraint (%1) violated").arg(constraint);
-    } else if (s == QLatin1String("23502")) {
-        oracle = QStringLiteral("ORA-01400: cannot insert NULL into (%1)").arg(objectName(e.schema, e.table + u'.' + e.column));
-    } else if (s == QLatin1String("23503")) {
-        // The server reports the side that broke the rule: a delete or
-        // update of the referenced row ("update or delete on table ...")
-        // leaves rows behind; anything else misses its parent.
-        const bool childFound = e.message.startsWith(QLatin1String("update or delete"));
-        oracle = childFound ? QStringLiteral("ORA-02292: integrity constraint (%1) violated - child record found").arg(constraint)
-                            : QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(constraint);
-    } else if (s == QLatin1String("22P02")) {
-        oracle = QStringLiteral("ORA-01722: invalid number");
-    } else if (s == QLatin1String("22001")) {
-        oracle = QStringLiteral("ORA-12899: value too large for column");
-    } else if (s == QLatin1String("22003")) {
-        oracle = QStringLiteral("ORA-01438: value larger than specified precision allowed for this column");
-    } else if (s == QLatin1String("40P01")) {
-        oracle = QStringLiteral("ORA-00060: deadlock detected while waiting for resource");
-    } else if (s == QLatin1String("40001")) {
-        oracle = QStringLiteral("ORA-08177: can't serialize access for this transaction");
-    } else if (s == QLatin1String("42P01")) {
-        oracle = QStringLiteral("ORA-00942: table or view does not exist");
-    } else if (s == QLatin1String("42703") || s == QLatin1String("42883")) {
-        oracle = QStringLiteral("ORA-00904: invalid identifier");
-    } else if (s == QLatin1String("42P07") || s == QLatin1String("42710")) {
-        oracle = QStringLiteral("ORA-00955: name is already used by an existing object");
-    } else if (s == QLatin1String("42501")) {
-        oracle = QStringLiteral("ORA-01031: insufficient privileges");
-    } else if (s == QLatin1String("42601")) {
-        oracle = QStringLiteral("ORA-00900: invalid SQL statement");
-    } else if (s == QLatin1String("22012")) {
-        oracle = QStringLiteral("ORA-01476: divisor is equal to zero");
-    } else if (s == QLatin1String("55P03")) {
-        oracle = QStringLiteral("ORA-00054: resource busy");
-    } else if (s.startsWith(QLatin1String("57P")) || s.startsWith(QLatin1String("08"))) {
+    if (s == QLatin1String("23505")) return QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(constraint);
+    if (s == QLatin1String("23514")) return QStringLiteral("ORA-02290: check constraint (%1) violated").arg(constraint);
+    if (s == QLatin1String("23502"))
+        return QStringLiteral("ORA-01400: cannot insert NULL into (%1)").arg(objectName(e.schema, e.table + u'.' + e.column));
+    if (s != QLatin1String("23503")) return {};
+    // The server reports the side that broke the rule: a delete or update of
+    // the referenced row ("update or delete on table ...") leaves rows
+    // behind; anything else misses its parent.
+    if (e.message.startsWith(QLatin1String("update or delete")))
+        return QStringLiteral("ORA-02292: integrity constraint (%1) violated - child record found").arg(constraint);
+    return QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(constraint);
+}
+
+} // namespace
+
+QString oracleWording(const ServerError& e)
+{
+    if (e.sqlState.startsWith(QLatin1String("57P")) || e.sqlState.startsWith(QLatin1String("08")))
         return lostConnectionWording(e.message);
-    }
+    QString oracle = constraintWording(e);
+    for (const PlainState& plain : plainStates)
+        if (oracle.isEmpty() && e.sqlState == QLatin1String(plain.state)) oracle = QString::fromLatin1(plain.oracle);
     if (oracle.isEmpty()) return e.message;
     return oracle + QStringLiteral(" (") + e.message + u')';
 }
