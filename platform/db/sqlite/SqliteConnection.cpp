@@ -17,9 +17,6 @@ namespace vdb::sqlite {
 namespace {
 
 constexpr int defaultBusyTimeoutMs = 10000;
-// Distinct statement texts kept translated; past this the cache starts afresh.
-constexpr int maxTranslations = 2000;
-
 int busyTimeout(const QStringList& params)
 {
     bool ok = false;
@@ -82,19 +79,16 @@ SqliteConnection::~SqliteConnection() = default;
 
 std::shared_ptr<const Translation> SqliteConnection::translation(const QString& sql)
 {
-    const auto found = translations_.constFind(sql);
-    if (found != translations_.constEnd()) return *found;
-    sqlite3* handle = db_->handle();
-    const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
-        int size = 0;
-        return kindOfSource(handle, source, size);
-    };
-    Translation translated = translateOracle(sql, catalogue_, columnKind);
-    resolveColumnKinds(translated, handle);
-    auto made = std::make_shared<const Translation>(std::move(translated));
-    if (translations_.size() >= maxTranslations) translations_.clear();
-    translations_.insert(sql, made);
-    return made;
+    return translations_.get(sql, [&] {
+        sqlite3* handle = db_->handle();
+        const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
+            int size = 0;
+            return kindOfSource(handle, source, size);
+        };
+        Translation translated = translateOracle(sql, catalogue_, columnKind);
+        resolveColumnKinds(translated, handle);
+        return translated;
+    });
 }
 
 QString SqliteConnection::translate(const QString& sql)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../TranslationCache.h"
 #include "Catalogue.h"
 #include "OracleDialect.h"
 
@@ -47,7 +48,7 @@ private:
     std::shared_ptr<Database> db_;
     std::shared_ptr<SessionState> session_;
     CatalogueSnapshot catalogue_;
-    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    TranslationCache<Translation> translations_;
     QSet<QString> tempTablesCreated_;
     QSet<QString> enabledRoles_;
     bool catalogueChangedInTransaction_ = false;
