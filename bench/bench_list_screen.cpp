@@ -1,41 +1,60 @@
-// Opening the cut-mix list screen as a host does (Ex_F_MixCorte, non-modal)
-// until its first rows are painted, beside opening the list's statement on
-// the raw SQLite C API and reading the 20 rows a screen shows, in one run,
-// on a database of 100,000 mixes and on one of 1,000. Prints each ratio
-// screen time / raw time at the end.
+// Host start to the list screen shown and painted, beside a bare Qt program.
+//
+// Both sides are whole processes started and timed the same way, on the
+// same database file (1,000 mixes and 100,000 mixes):
+// - the host: mixcorte-host --database <file> --exit-when-painted, which
+//   opens its session, loads libmixcorte.so, calls DBSync and Ex_F_MixCorte
+//   (modal) and ends once the list screen has been painted;
+// - the bare program: bare_list, which opens the file with raw SQLite as the
+//   engine opens its own connection, prepares the list's statement as the
+//   engine translates it, shows its first 20 rows in a QTableView and ends
+//   once painted.
+// Each process ends at its first paint, so the time of a run is the time
+// from its start to the painted list. Runs go in alternating pairs (bare,
+// host, host, bare, ...); the goal is judged on the median of the pairs'
+// ratios of elapsed time, with the processor time of the same runs beside
+// it. The instruction counts come from one run of each side under valgrind's
+// callgrind, which do not move with the machine's load.
+//
+//   bench_list_screen [--pairs N] [--no-instructions | --instructions-only]
+//                     [--profiles DIR]
+//
+// --profiles keeps the callgrind profiles in DIR (host-<mixes>.out,
+// bare-<mixes>.out) for callgrind_annotate.
 
-#include "MixCorte.h"
-#include "RawConnection.h"
 #include "ScratchDatabase.h"
 #include "mixcorte/MixCorteModel.h"
-#include "mixcorte/U_MixCorte.h"
 
-#include "Config.h"
 #include "Driver.h"
 #include "TDatabase.h"
 #include "TQuery.h"
-#include "data/U_Datamodule_Library.h"
-#include "sqlite/SqlFunctions.h"
-#include "vdb.h"
 
-#include <QApplication>
-#include <QPixmap>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kRowsShown = 20;
+constexpr int kDefaultPairs = 15;
+constexpr double kGoal = 1.30;
+const std::vector<int> kSizes = {1000, 100000};
 
-// A demo schema with `mixes` cut mixes, the host's session on it, and a
-// read-only raw connection to the same file.
+// A schema with `mixes` cut mixes, in a folder of its own with the
+// configuration that names it.
 class ListDatabase {
 public:
     explicit ListDatabase(int mixes) : scratch_(mixcorte::server::Content::SchemaOnly, QStringLiteral("bench_fill"))
@@ -52,128 +71,231 @@ public:
             insert.ExecSQL();
         }
         fill.Commit();
-
-        const QByteArray params = scratch_.params().join(u'\n').toUtf8();
-        handle_ = vdb_open("ORACLE", params.constData());
-        if (!handle_) throw std::runtime_error(vdb_last_error());
-        const QByteArray role = "SET ROLE VORTA_USER IDENTIFIED BY " + vdb::configValue(QStringLiteral("ROLE_PASSWORD")).toUtf8();
-        if (vdb_exec(handle_, role.constData()) != 0 || vdb_exec(handle_, "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(1); END;") != 0)
-            throw std::runtime_error(vdb_last_error());
-
-        raw_ = benchsupport::openRaw(scratch_.path());
+        translatedList_ = fill.connection()->translate(mixcorte::mixListSql().join(u'\n'));
     }
 
-    ~ListDatabase()
-    {
-        vdb_close(handle_);
-    }
-
-    vdb_handle handle() const { return handle_; }
-    sqlite3* raw() const { return raw_->handle(); }
+    QString path() const { return scratch_.path(); }
+    QString config() const { return QDir(scratch_.folder()).filePath(QStringLiteral("mixcorte.conf")); }
+    const QString& translatedList() const { return translatedList_; }
 
 private:
     mixcorte::server::ScratchDatabase scratch_;
-    vdb_handle handle_ = nullptr;
-    std::shared_ptr<vdb::sqlite::Database> raw_;
+    QString translatedList_;
 };
 
-void showListScreen(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Ex_F_MixCorte(0, 0);
-        QCoreApplication::processEvents();
-        const QPixmap painted = F_MixCorte->grab();
-        const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(painted.cacheKey());
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        F_MixCorte->Free();
-        F_MixCorte = nullptr;
-    }
-}
-
-void readRaw(benchmark::State& state, sqlite3* raw)
-{
-    const QString translated =
-        DataModule_Library->Database1->connection()->translate(mixcorte::mixListSql().join(u'\n'));
-    const QByteArray sql = translated.toUtf8();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(raw));
-            return;
-        }
-        for (int row = 0; row < kRowsShown && sqlite3_step(stmt) == SQLITE_ROW; ++row) {
-            benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
-            QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                                             sqlite3_column_bytes(stmt, 1));
-            benchmark::DoNotOptimize(text);
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, 3));
-        }
-        sqlite3_finalize(stmt);
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-}
-
-// Keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string& name) const
-    {
-        const auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
+// How one side is started.
+struct Program {
+    QString path;
+    QStringList arguments;
+    QProcessEnvironment environment;
 };
+
+struct Run {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double cpuMsOfChildren()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Starts the program and waits for its end; fails unless it painted its
+// window and ended well.
+std::optional<Run> runOnce(const Program& program, const QStringList& prefix = {}, const QString& via = {})
+{
+    QProcess child;
+    child.setProcessEnvironment(program.environment);
+    child.setProgram(via.isEmpty() ? program.path : via);
+    child.setArguments(via.isEmpty() ? program.arguments : prefix + QStringList{program.path} + program.arguments);
+    const double cpuBefore = cpuMsOfChildren();
+    const auto start = std::chrono::steady_clock::now();
+    child.start();
+    const bool finished = child.waitForFinished(-1);
+    const auto end = std::chrono::steady_clock::now();
+    const QByteArray out = child.readAllStandardOutput();
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || !out.contains("painted: ")) {
+        std::fprintf(stderr, "%s did not paint its window: %s%s\n", qPrintable(program.path), out.constData(),
+                     child.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return Run{std::chrono::duration<double, std::milli>(end - start).count(), cpuMsOfChildren() - cpuBefore};
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Paired {
+    double hostMs = -1;       // medians of the sides
+    double bareMs = -1;
+    double ratio = -1;        // median of the pairs' ratios host / bare
+    double hostCpuMs = -1;
+    double bareCpuMs = -1;
+    double cpuRatio = -1;
+};
+
+// Alternating pairs: bare then host, host then bare, and so on.
+Paired inPairs(const Program& host, const Program& bare, int pairs)
+{
+    if (!runOnce(host) || !runOnce(bare)) return {};   // warms the file cache for both
+    std::vector<double> hostMs, bareMs, ratios, hostCpu, bareCpu, cpuRatios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        std::optional<Run> h, b;
+        if (pair % 2 == 0) {
+            b = runOnce(bare);
+            h = runOnce(host);
+        } else {
+            h = runOnce(host);
+            b = runOnce(bare);
+        }
+        if (!h || !b) return {};
+        hostMs.push_back(h->wallMs);
+        bareMs.push_back(b->wallMs);
+        ratios.push_back(h->wallMs / b->wallMs);
+        hostCpu.push_back(h->cpuMs);
+        bareCpu.push_back(b->cpuMs);
+        cpuRatios.push_back(h->cpuMs / b->cpuMs);
+    }
+    return {median(hostMs), median(bareMs), median(ratios), median(hostCpu), median(bareCpu), median(cpuRatios)};
+}
+
+// The instructions of one run under callgrind (its "summary:" line), -1 when
+// the run fails.
+double instructions(const QString& valgrind, const Program& program, const QString& profile)
+{
+    const QStringList options{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + profile};
+    if (!runOnce(program, options, valgrind)) return -1;
+    QFile file(profile);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("summary:")) return line.mid(8).trimmed().toDouble();
+    }
+    return -1;
+}
+
+void printRow(const char* what, double host, double bare, const char* unit, double ratio, bool judged)
+{
+    if (ratio < 0) {
+        std::printf("  %-44s %12s\n", what, "not run");
+        return;
+    }
+    std::printf("  %-44s %9.1f %-3s %9.1f %-3s %7.2f", what, host, unit, bare, unit, ratio);
+    if (judged) std::printf("  %-8s %s", "<= 1.30", ratio <= kGoal ? "met" : "MISSED");
+    std::printf("\n");
+}
+
+struct Options {
+    int pairs = kDefaultPairs;
+    bool wallTime = true;
+    bool instructions = true;
+    QString profiles;
+};
+
+bool parseOptions(const QStringList& arguments, Options& options)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1StringView("--pairs") && i + 1 < arguments.size()) {
+            options.pairs = std::max(1, arguments[++i].toInt());
+        } else if (a == QLatin1StringView("--no-instructions")) {
+            options.instructions = false;
+        } else if (a == QLatin1StringView("--instructions-only")) {
+            options.wallTime = false;
+        } else if (a == QLatin1StringView("--profiles") && i + 1 < arguments.size()) {
+            options.profiles = arguments[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string withThousands(int n)
+{
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    mixcorte::StartUp();
-    RatioReporter reporter;
-    std::map<int, double> ratios;
-    for (const int mixes : {100000, 1000}) {
-        std::fprintf(stderr, "building a database of %d mixes...\n", mixes);
-        ListDatabase database(mixes);
-        DBSync(0, database.handle(), 0);
-        const std::string size = std::to_string(mixes);
-        // Both in one unit: the ratio is taken from the reported times.
-        benchmark::RegisterBenchmark(("ListScreen/" + size + "/screen").c_str(), showListScreen)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("ListScreen/" + size + "/raw").c_str(),
-                                     [&database](benchmark::State& s) { readRaw(s, database.raw()); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::ClearRegisteredBenchmarks();
-        const double raw = reporter.time("ListScreen/" + size + "/raw/manual_time");
-        if (raw > 0)
-            ratios[mixes] = reporter.time("ListScreen/" + size + "/screen/manual_time") / raw;
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parseOptions(QCoreApplication::arguments(), options)) {
+        std::fprintf(stderr, "usage: bench_list_screen [--pairs N] [--no-instructions | --instructions-only] "
+                             "[--profiles DIR]\n");
+        return 2;
     }
-    LibExit();
-    std::printf("\nlist screen until painted / raw open and 20 rows\n");
-    for (const auto& [mixes, ratio] : ratios)
-        std::printf("  %7d mixes %10.1f\n", mixes, ratio);
-    benchmark::Shutdown();
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    QTemporaryDir profilesTemp;
+    const QString profiles = options.profiles.isEmpty() ? profilesTemp.path() : options.profiles;
+    if (!options.profiles.isEmpty()) QDir().mkpath(profiles);
+
+    std::map<int, Paired> paired;
+    std::map<int, std::pair<double, double>> counted;   // host, bare
+    for (const int mixes : kSizes) {
+        std::fprintf(stderr, "building a database of %d mixes...\n", mixes);
+        const ListDatabase database(mixes);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MIXCORTE_CONFIG"), database.config());
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const Program host{bin + QStringLiteral("/mixcorte-host"),
+                           {QStringLiteral("--database"), database.path(), QStringLiteral("--exit-when-painted")},
+                           environment};
+        const Program bare{bin + QStringLiteral("/bare_list"), {database.path(), database.translatedList()},
+                           environment};
+        if (options.wallTime) {
+            std::fprintf(stderr, "timing %d pairs...\n", options.pairs);
+            paired[mixes] = inPairs(host, bare, options.pairs);
+        }
+        if (options.instructions && !valgrind.isEmpty()) {
+            std::fprintf(stderr, "counting instructions under callgrind...\n");
+            const QString size = QString::number(mixes);
+            counted[mixes] = {instructions(valgrind, host, profiles + QStringLiteral("/host-") + size + ".out"),
+                              instructions(valgrind, bare, profiles + QStringLiteral("/bare-") + size + ".out")};
+        }
+    }
+
+    std::printf("\n%-46s %13s %13s %7s  %s\n", "", "host", "bare Qt", "ratio", "goal");
+    if (options.wallTime) {
+        std::printf("Host start to the list painted, elapsed, alternating pairs (median of %d pair ratios)\n",
+                    options.pairs);
+        for (const int mixes : kSizes) {
+            const Paired& p = paired[mixes];
+            printRow((withThousands(mixes) + " mixes").c_str(), p.hostMs, p.bareMs, "ms", p.ratio, true);
+        }
+        std::printf("Host start to the list painted, processor time of the same runs\n");
+        for (const int mixes : kSizes) {
+            const Paired& p = paired[mixes];
+            printRow((withThousands(mixes) + " mixes").c_str(), p.hostCpuMs, p.bareCpuMs, "ms", p.cpuRatio, false);
+        }
+    }
+    if (options.instructions) {
+        std::printf("Host start to the list painted, instructions (callgrind%s)\n",
+                    valgrind.isEmpty() ? ": valgrind not found" : "");
+        for (const int mixes : kSizes) {
+            const auto [host, bare] = counted.count(mixes) ? counted[mixes] : std::pair<double, double>{-1, -1};
+            printRow((withThousands(mixes) + " mixes").c_str(), host / 1e6, bare / 1e6, "M",
+                     host > 0 && bare > 0 ? host / bare : -1, true);
+        }
+    }
     return 0;
 }

@@ -120,7 +120,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TF_PesquisaGrade(
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     SetClientSize(426, 336);
     SetPosition(poScreenCenter);
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+}
 
+void TF_PesquisaGlobal::CreateControls()
+{
+    TF_PesquisaGrade::CreateControls();
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->setFixedHeight(62);
@@ -150,8 +155,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponentOwner* owner) : TF_PesquisaGrade(
     Pesquisar2 = SearchMenuItem(PopupMenu2, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), Qt::Key_Return);
     Pesquisar2->OnClick = [this](QObject* sender) { Pesquisar2Click(sender); };
     ::SetPopupMenu(Panel1, PopupMenu2);
-
-    OnShow = [this](QObject* sender) { FormShow(sender); };
 }
 
 vdb::Variant TF_PesquisaGlobal::Open()

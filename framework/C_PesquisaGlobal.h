@@ -17,15 +17,15 @@ class TF_PesquisaGlobal : public TF_PesquisaGrade {
 public:
     explicit TF_PesquisaGlobal(TComponentOwner* owner);
 
-    TPanel* Panel1;
-    TLabel* Label1;
-    TRadioButton* RadioButton1;
-    TRadioButton* RadioButton2;
-    TRadioButton* RadioButton3;
-    TEdit* Word_Search;
-    TSpeedButton* B_Pesquisa;
-    TPopupMenu* PopupMenu2;
-    TMenuItem* Pesquisar2;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TRadioButton* RadioButton1 = nullptr;
+    TRadioButton* RadioButton2 = nullptr;
+    TRadioButton* RadioButton3 = nullptr;
+    TEdit* Word_Search = nullptr;
+    TSpeedButton* B_Pesquisa = nullptr;
+    TPopupMenu* PopupMenu2 = nullptr;
+    TMenuItem* Pesquisar2 = nullptr;
 
     // 1-based column whose value Open returns.
     int ResultField = 1;
@@ -46,6 +46,7 @@ public:
     void FormShow(QObject* Sender);
 
 protected:
+    void CreateControls() override;
     TSpeedButton* SearchButton() const override { return B_Pesquisa; }
 
 private:

@@ -16,7 +16,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponentOwner* owner) : TF_PesquisaGlob
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
     SetClientSize(705, 440);
     SetPosition(poScreenCenter);
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+}
 
+void TF_PesquisaGlobal2::CreateControls()
+{
+    TF_PesquisaGlobalBase::CreateControls();
     B_Pesquisa = new TSpeedButton(Panel1, QStringLiteral("B_Pesquisa"));
     B_Pesquisa->setGeometry(420, 34, 90, 26);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
@@ -32,12 +37,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponentOwner* owner) : TF_PesquisaGlob
     DBGrid1->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
         DBGrid1KeyDown(sender, key, shift);
     };
-    OnShow = [this](QObject* sender) { FormShow(sender); };
 }
 
 vdb::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                       pgStyle Style)
 {
+    EnsureControls();
     SetStatement(SQL, QString());
     Query->Open();
     PrepareSearchPanel(Style, DefaultField, DefaultOperator, false);

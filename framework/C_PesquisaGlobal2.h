@@ -11,7 +11,7 @@ class TF_PesquisaGlobal2 : public TF_PesquisaGlobalBase {
 public:
     explicit TF_PesquisaGlobal2(TComponentOwner* owner);
 
-    TSpeedButton* B_Pesquisa;
+    TSpeedButton* B_Pesquisa = nullptr;
 
     // As TF_PesquisaGlobal5::Open without the order; DefaultOperator counts
     // in this dialog's list ("Contendo", "Iniciado", "Finalizado", "=", ...).
@@ -22,6 +22,7 @@ public:
     void FormShow(QObject* Sender);
 
 protected:
+    void CreateControls() override;
     TSpeedButton* SearchButton() const override { return B_Pesquisa; }
 };
 

@@ -8,17 +8,21 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponentOwner* owner) : TF_PesquisaGlob
     SetClientSize(540, 438);
     SetPosition(poDesigned);
     move(209, 128);
-
-    B_Localiza = AddLocalizaButton();
-    B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
-
     Query->AfterOpen = [this](vdb::TDataSet* dataSet) { QueryAfterOpen(dataSet); };
     OnShow = [this](QObject* sender) { FormShow(sender); };
+}
+
+void TF_PesquisaGlobal5::CreateControls()
+{
+    TF_PesquisaGlobalBase::CreateControls();
+    B_Localiza = AddLocalizaButton();
+    B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
 }
 
 vdb::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                       pgStyle Style, const QString& OrderField)
 {
+    EnsureControls();
     SetStatement(SQL, OrderField);
     Query->Open();
     PrepareSearchPanel(Style, DefaultField, DefaultOperator, true);
@@ -34,6 +38,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject* /*Sender*/)
 
 void TF_PesquisaGlobal5::QueryAfterOpen(vdb::TDataSet* /*DataSet*/)
 {
+    if (!DBGrid1) return;
     for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
         if (DBGrid1->Columns(i)->FieldName().toUpper() == QLatin1StringView("ROWID"))
             DBGrid1->Columns(i)->SetVisible(false);

@@ -13,7 +13,7 @@ class TF_PesquisaGlobal5 : public TF_PesquisaGlobalBase {
 public:
     explicit TF_PesquisaGlobal5(TComponentOwner* owner);
 
-    TSpeedButton* B_Localiza;
+    TSpeedButton* B_Localiza = nullptr;
 
     // Shows the rows of `SQL` modally. ResultField: 1-based column whose
     // value is returned; DefaultField: 1-based column preselected for the
@@ -30,6 +30,7 @@ public:
     void FormShow(QObject* Sender);
 
 protected:
+    void CreateControls() override;
     TSpeedButton* SearchButton() const override { return B_Localiza; }
 };
 

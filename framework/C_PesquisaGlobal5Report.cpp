@@ -74,6 +74,31 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponentOwner* owner)
     Query->CachedUpdates = true;
     Query->UpdateObject = UPD_Query;
 
+    OnCreate = [this](QObject* sender) { FormCreate(sender); };
+    OnShow = [this](QObject* sender) { FormShow(sender); };
+    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    // Its callers may set the search box before the first call, as a
+    // previous call would have left it: the tool bar and the search panel
+    // are there from the start; the grid and the ticking strip below it
+    // come when the dialog is first opened or shown.
+    EnsureControls();
+}
+
+void TF_PesquisaGlobal5Report::setVisible(bool visible)
+{
+    if (visible) EnsureGrid();
+    TF_PesquisaPainel::setVisible(visible);
+}
+
+void TF_PesquisaGlobal5Report::EnsureGrid()
+{
+    if (cxGrid1) return;
+    CreateGrid();
+}
+
+void TF_PesquisaGlobal5Report::CreateControls()
+{
+    TF_PesquisaPainel::CreateControls();
     B_Localiza = AddLocalizaButton();
     B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
 
@@ -86,7 +111,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponentOwner* owner)
     chkAtivos->OnClick = [this](QObject* sender) { chkAtivosClick(sender); };
     chkInativos = situationBox(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"), 88);
     chkInativos->OnClick = [this](QObject* sender) { chkInativosClick(sender); };
+}
 
+void TF_PesquisaGlobal5Report::CreateGrid()
+{
     cxGrid1 = new TcxGrid(this, QStringLiteral("cxGrid1"));
     cxGrid1->SetAlign(alClient);
     cxGrid1DBTableView1 = new TcxGridDBTableView(cxGrid1, QStringLiteral("cxGrid1DBTableView1"));
@@ -144,10 +172,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponentOwner* owner)
     b_InverterSelecao = tickButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
                                    QStringLiteral("Inverter Seleção"), TGlyph::Invert, 56);
     b_InverterSelecao->OnClick = [this](QObject* sender) { b_InverterSelecaoClick(sender); };
-
-    OnCreate = [this](QObject* sender) { FormCreate(sender); };
-    OnShow = [this](QObject* sender) { FormShow(sender); };
-    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
 }
 
 std::array<TcxGridDBColumn*, 11> TF_PesquisaGlobal5Report::viewColumns() const
@@ -176,6 +200,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 {
     std::unique_ptr<QStringList> result;
     TParametrosPesquisa& p = parametrosPesquisa;
+    EnsureGrid();
     try {
         pnlMultiplasSelecao->setVisible(p.utilizaMultiplasSelecao);
         grdColunSelecionado->SetVisible(p.utilizaMultiplasSelecao);

@@ -48,28 +48,28 @@ public:
     explicit TF_PesquisaGlobal5Report(TComponentOwner* owner);
 
     vdb::TUpdateSQL* UPD_Query;
-    TSpeedButton* B_Localiza;
-    TPanel* pnlAtivo;
-    TCheckBox* chkAtivos;
-    TCheckBox* chkInativos;
-    TcxGrid* cxGrid1;
-    TcxGridDBTableView* cxGrid1DBTableView1;
-    TcxGridDBColumn* grdColunSelecionado;
-    TcxGridDBColumn* cxGrid1DBTableView1Column2;
-    TcxGridDBColumn* cxGrid1DBTableView1Column3;
-    TcxGridDBColumn* cxGrid1DBTableView1Column4;
-    TcxGridDBColumn* cxGrid1DBTableView1Column5;
-    TcxGridDBColumn* cxGrid1DBTableView1Column6;
-    TcxGridDBColumn* cxGrid1DBTableView1Column7;
-    TcxGridDBColumn* cxGrid1DBTableView1Column8;
-    TcxGridDBColumn* cxGrid1DBTableView1Column9;
-    TcxGridDBColumn* cxGrid1DBTableView1Column10;
-    TcxGridDBColumn* grdAtivo;
-    TcxGridLevel* cxGrid1Level1;
-    TPanel* pnlMultiplasSelecao;
-    TSpeedButton* b_SelecionarTodos;
-    TSpeedButton* b_DesmarcarTodos;
-    TSpeedButton* b_InverterSelecao;
+    TSpeedButton* B_Localiza = nullptr;
+    TPanel* pnlAtivo = nullptr;
+    TCheckBox* chkAtivos = nullptr;
+    TCheckBox* chkInativos = nullptr;
+    TcxGrid* cxGrid1 = nullptr;
+    TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
+    TcxGridDBColumn* grdColunSelecionado = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column2 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column3 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column4 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column5 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column6 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column7 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column8 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column9 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1Column10 = nullptr;
+    TcxGridDBColumn* grdAtivo = nullptr;
+    TcxGridLevel* cxGrid1Level1 = nullptr;
+    TPanel* pnlMultiplasSelecao = nullptr;
+    TSpeedButton* b_SelecionarTodos = nullptr;
+    TSpeedButton* b_DesmarcarTodos = nullptr;
+    TSpeedButton* b_InverterSelecao = nullptr;
 
     TParametrosPesquisa parametrosPesquisa;
 
@@ -99,11 +99,18 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
     void cxGrid1DBTableView1CustomDrawCell(TcxGridTableView* Sender, TcxGridCustomDrawCell& ACell);
 
+    // Showing the dialog builds its grid first.
+    void setVisible(bool visible) override;
+
 protected:
+    void CreateControls() override;
     TSpeedButton* SearchButton() const override { return B_Localiza; }
     QWidget* GridControl() const override { return cxGrid1DBTableView1; }
 
 private:
+    // The grid, its view and columns, and the ticking strip, unless built.
+    void EnsureGrid();
+    void CreateGrid();
     // The view's eleven columns in order: the check column, the nine data
     // columns, the situation column.
     std::array<TcxGridDBColumn*, 11> viewColumns() const;

@@ -7,6 +7,8 @@
 #include "TToolBar.h"
 #include "TcxGridTableView.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 TPanel* WhitePanel(QWidget* parent, const QString& name, TAlign align, int height)
@@ -37,16 +39,44 @@ TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, TCommand command
     return button;
 }
 
+namespace {
+
+// Widens the button where its caption would be cut, once, at its first
+// polish.
+class FitWidthWhenPolished : public QObject {
+public:
+    explicit FitWidthWhenPolished(TSpeedButton* button) : QObject(button) { button->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto* button = static_cast<TSpeedButton*>(watched);
+            button->removeEventFilter(this);
+            fit(button);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static void fit(TSpeedButton* button)
+    {
+        const int width = std::max(button->width(), button->sizeHint().width());
+        if (button->minimumWidth() == button->maximumWidth())
+            button->setFixedWidth(width);
+        else
+            button->resize(width, button->height());
+    }
+};
+
+} // namespace
+
 void ShowCommandPicture(TSpeedButton* button, TCommand command)
 {
     button->setIcon(CommandIcon(command));
     button->setIconSize(QSize(16, 16));
     button->SetLayout(blGlyphLeft);
-    const int width = std::max(button->width(), button->sizeHint().width());
-    if (button->minimumWidth() == button->maximumWidth())
-        button->setFixedWidth(width);
-    else
-        button->resize(width, button->height());
+    new FitWidthWhenPolished(button);
 }
 
 TMenuItem* PopupItem(TPopupMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortCut)

@@ -31,7 +31,9 @@ TSpeedButton* ToolBarButton(TToolBar* bar, const QString& name, TCommand command
 
 // Shows the command's picture beside the button's caption. The set height
 // keeps no room for a picture above the caption; the button grows past its
-// set width where the caption would otherwise be cut.
+// set width where the caption would otherwise be cut. The width is fitted
+// when the button is first polished, just before it is shown: measuring the
+// caption loads its font, which a form that is never shown does not need.
 void ShowCommandPicture(TSpeedButton* button, TCommand command);
 
 // An item appended to a popup menu ("-" makes a separator).

@@ -144,7 +144,23 @@ TF_PesquisaJanela::TF_PesquisaJanela(TComponentOwner* owner) : TForm(owner)
     DataSource1 = new vdb::TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);
+}
 
+void TF_PesquisaJanela::EnsureControls()
+{
+    if (controlsCreated_) return;
+    controlsCreated_ = true;
+    CreateControls();
+}
+
+void TF_PesquisaJanela::setVisible(bool visible)
+{
+    if (visible) EnsureControls();
+    TForm::setVisible(visible);
+}
+
+void TF_PesquisaJanela::CreateControls()
+{
     Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->SetBevelOuter(bvNone);
     Panel_ToolBar->SetColor(Qt::white);
@@ -210,8 +226,11 @@ TDBGrid* SearchGrid(TF_PesquisaJanela* form)
     return grid;
 }
 
-TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TF_PesquisaJanela(owner)
+TF_PesquisaGrade::TF_PesquisaGrade(TComponentOwner* owner) : TF_PesquisaJanela(owner) {}
+
+void TF_PesquisaGrade::CreateControls()
 {
+    TF_PesquisaJanela::CreateControls();
     DBGrid1 = SearchGrid(this);
     DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
 }
@@ -222,18 +241,21 @@ void TF_PesquisaGrade::DBGrid1DblClick(QObject* /*Sender*/)
 }
 
 TF_PesquisaPainel::TF_PesquisaPainel(TComponentOwner* owner, const QStringList& matchModes)
-    : TF_PesquisaJanela(owner)
+    : TF_PesquisaJanela(owner), matchModes_(matchModes)
 {
+}
+
+void TF_PesquisaPainel::CreateControls()
+{
+    TF_PesquisaJanela::CreateControls();
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
     Panel1->setFixedHeight(66);
-    ComboBox1 = new TComboBox(Panel1, QStringLiteral("ComboBox1"));
-    ComboBox1->SetStyle(csDropDownList);
+    ComboBox1 = new TComboBox(Panel1, QStringLiteral("ComboBox1"), csDropDownList);
     ComboBox1->setGeometry(8, 8, 170, 22);
-    ComboBox2 = new TComboBox(Panel1, QStringLiteral("ComboBox2"));
-    ComboBox2->SetStyle(csDropDownList);
+    ComboBox2 = new TComboBox(Panel1, QStringLiteral("ComboBox2"), csDropDownList);
     ComboBox2->setGeometry(184, 8, 100, 22);
-    ComboBox2->ItemsSet(matchModes);
+    ComboBox2->ItemsSet(matchModes_);
     Word_Search = new TEdit(Panel1, QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 36, 276, 22);
     auto* caseModes = new QWidget(Panel1);
@@ -326,6 +348,11 @@ void TF_PesquisaPainel::FocusSearchBoxOrGrid()
 TF_PesquisaGlobalBase::TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes)
     : TF_PesquisaPainel(owner, matchModes)
 {
+}
+
+void TF_PesquisaGlobalBase::CreateControls()
+{
+    TF_PesquisaPainel::CreateControls();
     DBGrid1 = SearchGrid(this);
     DBGrid1->OnDblClick = [this](QObject* sender) { DBGrid1DblClick(sender); };
     DBGrid1->OnTitleClick = [this](TColumn* column) { DBGrid1TitleClick(column); };

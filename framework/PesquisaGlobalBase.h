@@ -74,6 +74,14 @@ int CountRowsUpToTwo(vdb::TDataSet& dataSet);
 // and "&Cancela", and the form's context menu with the search command
 // (F3), OK (Enter) and Cancela (Esc). The caption is "Pesquisa ". The grid
 // that shows the rows is the derived dialog's.
+//
+// The dialogs live from the module's start to its end but most runs open
+// none of them: a dialog holds its query (and the settings of the form)
+// from its creation, and builds its controls when it is first opened or
+// shown, with the same initial state they would have had from the start.
+// Until then the pointers to its controls are null. (The multi-selection
+// dialog builds its tool bar and search panel at creation, see
+// C_PesquisaGlobal5Report.)
 class TF_PesquisaJanela : public TForm {
     Q_OBJECT
 public:
@@ -81,15 +89,15 @@ public:
 
     vdb::TQuery* Query;
     vdb::TDataSource* DataSource1;
-    TPanel* Panel_ToolBar;
-    TToolBar* ToolBar1;
-    TSpeedButton* B_OK;
-    TSpeedButton* B_Cancela;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* N1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
+    TPanel* Panel_ToolBar = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TSpeedButton* B_OK = nullptr;
+    TSpeedButton* B_Cancela = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* Pesquisar1 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* OK1 = nullptr;
+    TMenuItem* Cancela1 = nullptr;
 
     void B_OKClick(QObject* Sender);
     void B_CancelaClick(QObject* Sender);
@@ -100,11 +108,22 @@ public:
     // The style of the current call (1: word search), as the form's Tag.
     int Tag = 0;
 
+    // Builds the controls unless they are built already.
+    void EnsureControls();
+    // Showing the dialog builds its controls first.
+    void setVisible(bool visible) override;
+
 protected:
+    // Builds the controls of this level after those of its base, in the
+    // order the dialog lists them.
+    virtual void CreateControls();
     // The button that runs the search.
     virtual TSpeedButton* SearchButton() const = 0;
     // The control that shows the rows.
     virtual QWidget* GridControl() const = 0;
+
+private:
+    bool controlsCreated_ = false;
 };
 
 // The read-only plain data grid of a lookup dialog over its query, with
@@ -117,11 +136,12 @@ class TF_PesquisaGrade : public TF_PesquisaJanela {
 public:
     explicit TF_PesquisaGrade(TComponentOwner* owner);
 
-    TDBGrid* DBGrid1;
+    TDBGrid* DBGrid1 = nullptr;
 
     void DBGrid1DblClick(QObject* Sender);
 
 protected:
+    void CreateControls() override;
     QWidget* GridControl() const override { return DBGrid1; }
 };
 
@@ -140,15 +160,15 @@ class TF_PesquisaPainel : public TF_PesquisaJanela {
 public:
     TF_PesquisaPainel(TComponentOwner* owner, const QStringList& matchModes);
 
-    TPanel* Panel1;
-    TComboBox* ComboBox1;
-    TComboBox* ComboBox2;
-    TEdit* Word_Search;
-    TRadioButton* RadioMaiuscula;
-    TRadioButton* RadioMinuscula;
-    TRadioButton* RadioIdentico;
-    TPopupMenu* PopupMenu2;
-    TMenuItem* Localizar1;
+    TPanel* Panel1 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+    TEdit* Word_Search = nullptr;
+    TRadioButton* RadioMaiuscula = nullptr;
+    TRadioButton* RadioMinuscula = nullptr;
+    TRadioButton* RadioIdentico = nullptr;
+    TPopupMenu* PopupMenu2 = nullptr;
+    TMenuItem* Localizar1 = nullptr;
 
     // Clicks the search button, then moves the focus to the grid.
     void Localizar1Click(QObject* Sender);
@@ -160,6 +180,7 @@ public:
     QString Predicado(const QString& operador, const QString& valor) const;
 
 protected:
+    void CreateControls() override;
     // The tool bar's "&Localizar" (hint "Localiza um registro", disabled
     // until the box holds text), the search command's captions of the
     // dialogs that have it, and the box's own context menu.
@@ -176,6 +197,9 @@ protected:
     // Word-search style: the search box takes the focus with its text
     // selected (typing replaces the previous value); otherwise the grid.
     void FocusSearchBoxOrGrid();
+
+private:
+    QStringList matchModes_;
 };
 
 // The search panel dialog with a plain data grid (TF_PesquisaGlobal5,
@@ -185,13 +209,14 @@ class TF_PesquisaGlobalBase : public TF_PesquisaPainel {
 public:
     TF_PesquisaGlobalBase(TComponentOwner* owner, const QStringList& matchModes);
 
-    TDBGrid* DBGrid1;
+    TDBGrid* DBGrid1 = nullptr;
 
     void DBGrid1DblClick(QObject* Sender);
     // Re-sorts ascending by the clicked column; the search condition stays.
     void DBGrid1TitleClick(TColumn* Column);
 
 protected:
+    void CreateControls() override;
     QWidget* GridControl() const override { return DBGrid1; }
     // Closes the query and sets the wrapped statement: the caller's SELECT
     // as a subquery, the WHERE and ORDER BY markers, and the initial order

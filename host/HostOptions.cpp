@@ -34,7 +34,11 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     const QCommandLineOption closeWhenShown(
         QStringLiteral("close-when-shown"),
         QStringLiteral("For automated runs: name each window on standard output once it is shown, then close it."));
-    parser.addOptions({database, language, company, nonModal, module, closeWhenShown});
+    const QCommandLineOption exitWhenPainted(
+        QStringLiteral("exit-when-painted"),
+        QStringLiteral("For timed runs: once the first window is shown and painted, name it on standard output "
+                       "and end the process at once."));
+    parser.addOptions({database, language, company, nonModal, module, closeWhenShown, exitWhenPainted});
     parser.addHelpOption();
 
     if (!parser.parse(arguments)) {
@@ -57,5 +61,6 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     options.modal = !parser.isSet(nonModal);
     options.modulePath = parser.value(module);
     options.closeWhenShown = parser.isSet(closeWhenShown);
+    options.exitWhenPainted = parser.isSet(exitWhenPainted);
     return true;
 }

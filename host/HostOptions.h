@@ -11,6 +11,7 @@ struct HostOptions {
     bool modal = true;
     QString modulePath;        // empty: libmixcorte.so next to the host
     bool closeWhenShown = false;   // automated runs: close each window once shown
+    bool exitWhenPainted = false;  // timed runs: end the process once the first window is painted
 };
 
 // Parses the arguments (the program name first). Returns false and fills

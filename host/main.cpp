@@ -2,8 +2,13 @@
 // (the embedded demo database unless told otherwise), prepares its session,
 // writes the module's parameters, loads libmixcorte.so, calls its exports in
 // the order the module expects and unloads it.
+//
+// --exit-when-painted is for timing the start: the process ends as soon as
+// the list screen has been shown and painted (see FirstPaint.h), so that
+// the time of the whole run is the time from start to the painted list.
 
 #include "DemoDatabase.h"
+#include "FirstPaint.h"
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "LoadedModule.h"
@@ -111,6 +116,7 @@ int main(int argc, char* argv[])
     HostOptions options;
     QString error;
     if (!parseHostOptions(QApplication::arguments(), options, error)) return fail(error);
+    if (options.exitWhenPainted) exitOnFirstPaint();
 
     try {
         const QString path = databasePath(options);

@@ -6,13 +6,13 @@
 
 #include <QLineEdit>
 
-TComboBox::TComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
+TComboBox::TComboBox(QWidget* parent, const QString& name, TComboBoxStyle style) : QComboBox(parent)
 {
     setObjectName(name);
     setInsertPolicy(QComboBox::NoInsert);
     InsertIntoParentOwner(this);
     Connect(this, &QComboBox::activated, [this] { CallEvent(OnChange, this); });
-    SetStyle(csDropDown);
+    SetStyle(style);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle style)

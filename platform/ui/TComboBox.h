@@ -13,7 +13,9 @@ class TComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
 public:
-    explicit TComboBox(QWidget* parent, const QString& name = {});
+    // The style is given at creation too, so that a list that only picks
+    // never builds the editor a dropping-down edit box needs.
+    explicit TComboBox(QWidget* parent, const QString& name = {}, TComboBoxStyle style = csDropDown);
 
     TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
     void SetStyle(TComboBoxStyle style);

@@ -520,6 +520,9 @@ int TcxGridTableView::FooterHeight() const
 
 void TcxGridTableView::updateGeometries()
 {
+    // A view that is not shown has nothing to place, and measuring its
+    // headers would load their font: showing the view places everything.
+    if (!isVisible()) return;
     TDataSetView::updateGeometries();
     // The viewport narrows when the vertical scroll bar comes.
     fillRest();
@@ -552,6 +555,7 @@ void TcxGridTableView::showEvent(QShowEvent* event)
 {
     applyPalette();
     TDataSetView::showEvent(event);
+    updateGeometries();
     fitColumns();
 }
 

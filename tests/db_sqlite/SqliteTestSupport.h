@@ -51,23 +51,9 @@ namespace test {
 using Row = std::vector<Variant>;
 using Rows = std::vector<Row>;
 
-// Every test gets a database file of its own in a fresh folder.
-class SqliteTest : public ::testing::Test {
+// Reading rows and errors of a connection of any driver.
+class ConnectionReads : public ::testing::Test {
 protected:
-    QString databasePath() const { return dir_.filePath(QStringLiteral("test.db")); }
-
-    std::unique_ptr<Connection> connect(
-        const QStringList& extra = {}, const QString& driver = QStringLiteral("ORACLE")) const
-    {
-        return openConnection(driver, QStringList{QStringLiteral("SERVER NAME=") + databasePath()} + extra);
-    }
-
-    Connection& db()
-    {
-        if (!main_) main_ = connect();
-        return *main_;
-    }
-
     static Rows rows(Connection& c, const QString& sql, const ParamList& params = {})
     {
         Rows out;
@@ -107,6 +93,24 @@ protected:
             return e.message();
         }
         return {};
+    }
+};
+
+// Every test gets a database file of its own in a fresh folder.
+class SqliteTest : public ConnectionReads {
+protected:
+    QString databasePath() const { return dir_.filePath(QStringLiteral("test.db")); }
+
+    std::unique_ptr<Connection> connect(
+        const QStringList& extra = {}, const QString& driver = QStringLiteral("ORACLE")) const
+    {
+        return openConnection(driver, QStringList{QStringLiteral("SERVER NAME=") + databasePath()} + extra);
+    }
+
+    Connection& db()
+    {
+        if (!main_) main_ = connect();
+        return *main_;
     }
 
     void run(const QStringList& statements)

@@ -48,7 +48,7 @@ QString tryStatement(vdb::Connection& connection, const QString& sql)
 
 namespace {
 
-enum class Part { Outside, Oracle, Expected };
+enum class Part { Outside, Oracle, Expected, Postgres };
 
 QString joinedLines(QStringList lines)
 {
@@ -66,30 +66,44 @@ std::vector<PassCase> readPassCases(const QString& path)
     QTextStream in(&file);
     std::vector<PassCase> cases;
     Part part = Part::Outside;
-    QStringList oracle, expected;
+    QStringList oracle, expected, postgres;
     const auto finish = [&] {
         if (cases.empty() || part == Part::Outside) return;
-        if (part != Part::Expected)
-            throw std::runtime_error("case without @@ engine or @@ error: " + cases.back().title.toStdString());
+        if (part == Part::Oracle)
+            throw std::runtime_error("case without an expectation: " + cases.back().title.toStdString());
         cases.back().oracle = joinedLines(oracle);
         cases.back().expected = joinedLines(expected).trimmed();
+        cases.back().postgres = joinedLines(postgres).trimmed();
     };
     for (int number = 1; !in.atEnd(); ++number) {
         const QString line = in.readLine();
         if (line.startsWith(QLatin1String("@@ engine")) || line.startsWith(QLatin1String("@@ error"))) {
             if (part != Part::Oracle) throw std::runtime_error("misplaced marker at line " + std::to_string(number));
+            cases.back().hasEngine = true;
             cases.back().expectsError = line.startsWith(QLatin1String("@@ error"));
             part = Part::Expected;
+        } else if (line.trimmed() == QLatin1String("@@ postgresql") || line.trimmed() == QLatin1String("@@ postgresql error")) {
+            if (part != Part::Oracle && part != Part::Expected)
+                throw std::runtime_error("misplaced marker at line " + std::to_string(number));
+            cases.back().hasPostgres = true;
+            cases.back().postgresExpectsError = line.trimmed().endsWith(QLatin1String("error"));
+            part = Part::Postgres;
         } else if (line.startsWith(QLatin1String("@@ "))) {
             finish();
-            cases.push_back({line.mid(3).trimmed(), number, {}, {}, false});
+            PassCase next;
+            next.title = line.mid(3).trimmed();
+            next.line = number;
+            cases.push_back(next);
             oracle.clear();
             expected.clear();
+            postgres.clear();
             part = Part::Oracle;
         } else if (part == Part::Oracle) {
             oracle << line;
         } else if (part == Part::Expected && !line.startsWith(u'#')) {
             expected << line;
+        } else if (part == Part::Postgres && !line.startsWith(u'#')) {
+            postgres << line;
         }
     }
     finish();

@@ -34,12 +34,19 @@ QString tryStatement(vdb::Connection& connection, const QString& sql);
 //   Oracle text (one or more lines)
 //   @@ engine            or   @@ error
 //   expected engine text      text the error message holds
+//   @@ postgresql        or   @@ postgresql error
+//   expected PostgreSQL text  text the error message holds
+// Either expectation may be left out (a case of one engine only).
 struct PassCase {
     QString title;
     int line = 0; // of the title in the file
     QString oracle;
+    bool hasEngine = false; // the embedded engine's expectation
     QString expected;
     bool expectsError = false;
+    bool hasPostgres = false; // PostgreSQL's expectation
+    QString postgres;
+    bool postgresExpectsError = false;
 };
 
 // Reads every case of the file; lines starting with # outside a case's

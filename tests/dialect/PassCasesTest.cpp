@@ -17,6 +17,7 @@ TEST(DialectPassCases, EachOracleTextBecomesTheEngineTextOrTheError)
     ASSERT_FALSE(cases.empty());
     SchemaDatabase db;
     for (const PassCase& c : cases) {
+        if (!c.hasEngine) continue;
         SCOPED_TRACE("passes.cases line " + std::to_string(c.line) + ": " + c.title.toStdString());
         QString got;
         QString error;

@@ -489,6 +489,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ListScreenCase{"spanish", {QStringLiteral("--language"), QStringLiteral("2")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// For timed runs the host ends by itself once the list screen has been
+// shown and painted, naming it; nothing has to close a window.
+TEST(HostTimedRun, EndsOnceTheListScreenIsPainted)
+{
+    DemoDatabase database;
+    QProcess host;
+    host.start(QStringLiteral(MIXCORTE_HOST),
+               {QStringLiteral("--database"), database.path(), QStringLiteral("--exit-when-painted")});
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished(-1);
+        FAIL() << "mixcorte-host did not end once its list screen was painted";
+    }
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("painted: Produto Mix"))) << out.toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)

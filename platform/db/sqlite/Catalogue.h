@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../oracle/OracleReading.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -16,13 +18,7 @@ namespace sqlite {
 
 class Database;
 
-// A stored routine: a FUNCTION body is one expression, a PROCEDURE body one
-// or more statements separated by ";"; :1, :2, ... stand for the arguments.
-struct Routine {
-    bool isFunction = true;
-    QString body;
-    friend bool operator==(const Routine&, const Routine&) = default;
-};
+using oracle::Routine;
 
 // What a connection knows of the catalogue tables, read at open and again
 // after any statement that changes them.

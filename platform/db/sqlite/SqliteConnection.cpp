@@ -17,9 +17,6 @@ namespace vdb::sqlite {
 namespace {
 
 constexpr int defaultBusyTimeoutMs = 10000;
-// Distinct statement texts kept translated; past this the cache starts afresh.
-constexpr int maxTranslations = 2000;
-
 int busyTimeout(const QStringList& params)
 {
     bool ok = false;
@@ -80,47 +77,42 @@ SqliteConnection::SqliteConnection(const QStringList& params)
 
 SqliteConnection::~SqliteConnection() = default;
 
-SqliteConnection::Translated SqliteConnection::translation(const QString& sql)
+std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translation(const QString& sql)
 {
-    const auto found = translations_.constFind(sql);
-    if (found != translations_.constEnd()) return *found;
-    sqlite3* handle = db_->handle();
-    const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
-        int size = 0;
-        return kindOfSource(handle, source, size);
-    };
-    Translation translated = translateOracle(sql, catalogue_, columnKind);
-    resolveColumnKinds(translated, handle);
-    const Translated made{std::make_shared<const Translation>(std::move(translated)),
-                          std::make_shared<std::vector<ColumnInfo>>()};
-    if (translations_.size() >= maxTranslations) translations_.clear();
-    translations_.insert(sql, made);
-    return made;
+    return translations_.get(sql, [&] {
+        sqlite3* handle = db_->handle();
+        const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
+            int size = 0;
+            return kindOfSource(handle, source, size);
+        };
+        Translation translated = translateOracle(sql, catalogue_, columnKind);
+        resolveColumnKinds(translated, handle);
+        return Translated{std::move(translated), {}};
+    });
 }
 
 QString SqliteConnection::translate(const QString& sql)
 {
-    return translation(sql).translation->text();
+    return translation(sql)->translation.text();
 }
 
 std::unique_ptr<Cursor> SqliteConnection::open(const QString& sql, const ParamList& params)
 {
-    const Translated translated = translation(sql);
-    const Translation& tr = *translated.translation;
+    const std::shared_ptr<const Translated> translated = translation(sql);
+    const Translation& tr = translated->translation;
     if (tr.atomic || tr.statements.size() != 1 || tr.statements.front().kind != EngineStatement::Kind::Sql)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const EngineStatement& st = tr.statements.front();
     PreparedStatement statement = db_->prepare(st.text);
     bindParams(statement.get(), st.paramNames, params);
-    std::vector<ColumnInfo>& declared = *translated.declaredColumns;
-    if (declared.empty()) declared = SqliteCursor::declaredColumns(statement.get(), st.columnSources);
-    return std::make_unique<SqliteCursor>(std::move(statement), declared);
+    return std::make_unique<SqliteCursor>(std::move(statement), translated->declaredColumns, st.columnSources);
 }
 
 int SqliteConnection::execute(const QString& sql, const ParamList& params)
 {
     settleReads();
-    const std::shared_ptr<const Translation> tr = translation(sql).translation;
+    const std::shared_ptr<const Translated> translated = translation(sql);
+    const Translation* tr = &translated->translation;
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
         if (tr->changesTables) translations_.clear();

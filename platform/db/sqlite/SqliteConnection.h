@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../TranslationCache.h"
 #include "Catalogue.h"
 #include "OracleDialect.h"
 
@@ -36,14 +37,14 @@ public:
 
 private:
     // A statement text as translated, and the columns of its result as
-    // declared (empty until its first opening describes them once for
-    // every later opening). Both go when the tables change.
+    // declared: empty until its first opening describes them once for every
+    // later opening. Both go when the tables change.
     struct Translated {
-        std::shared_ptr<const Translation> translation;
-        std::shared_ptr<std::vector<ColumnInfo>> declaredColumns;
+        Translation translation;
+        mutable std::vector<ColumnInfo> declaredColumns;
     };
 
-    Translated translation(const QString& sql);
+    std::shared_ptr<const Translated> translation(const QString& sql);
     int run(const EngineStatement& statement, const ParamList& params);
     int runStatements(const Translation& translation, const ParamList& params);
     int runAtomically(const Translation& translation, const ParamList& params);
@@ -55,7 +56,7 @@ private:
     std::shared_ptr<Database> db_;
     std::shared_ptr<SessionState> session_;
     CatalogueSnapshot catalogue_;
-    QHash<QString, Translated> translations_;
+    TranslationCache<Translated> translations_;
     QSet<QString> tempTablesCreated_;
     QSet<QString> enabledRoles_;
     bool catalogueChangedInTransaction_ = false;

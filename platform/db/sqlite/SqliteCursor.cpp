@@ -13,12 +13,16 @@ void SqliteCursor::ValueCopy::operator()(sqlite3_value* v) const
     sqlite3_value_free(v);
 }
 
-SqliteCursor::SqliteCursor(PreparedStatement statement, const std::vector<ColumnInfo>& declared)
+SqliteCursor::SqliteCursor(PreparedStatement statement, std::vector<ColumnInfo>& declared,
+                           const std::vector<ColumnSource>& sources)
     : statement_(std::move(statement))
-    , columns_(declared)
 {
-    // Stepping now reports a failing statement when it is opened.
+    // Stepping now reports a failing statement when it is opened, and has
+    // the engine compile again a statement prepared before the tables last
+    // changed, so that it is described as they now stand.
     liveRowPending_ = stepLive();
+    if (declared.empty()) declared = declaredColumns(statement_.get(), sources);
+    columns_ = declared;
     readAheadForComputedKinds();
     kinds_.reserve(columns_.size());
     for (const ColumnInfo& c : columns_) kinds_.push_back(c.kind);

@@ -20,17 +20,11 @@ namespace vdb::sqlite {
 // which the first rows may be read ahead and kept.
 class SqliteCursor : public Cursor {
 public:
-    // `declared`: the statement's columns as declaredColumns describes them.
-    SqliteCursor(PreparedStatement statement, const std::vector<ColumnInfo>& declared);
+    // `declared`: the statement's columns as declaredColumns describes them
+    // from `sources`; when empty, the cursor describes them and fills it.
+    SqliteCursor(PreparedStatement statement, std::vector<ColumnInfo>& declared,
+                 const std::vector<ColumnSource>& sources);
     ~SqliteCursor() override;
-
-    // The columns of a prepared statement's result: names, and the kinds
-    // and sizes their declared types or their `sources` give (where each
-    // select-list item comes from, for computed columns; ignored when their
-    // count does not fit the columns). A kind that only values can tell
-    // stays Unknown. The same for every opening of the statement while the
-    // tables stay as they are.
-    static std::vector<ColumnInfo> declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources);
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
     bool next() override;
@@ -39,6 +33,14 @@ public:
     int readInto(RowStore& store, std::vector<quint32>& ids, int count) override;
 
 private:
+    // The columns of a prepared statement's result: names, and the kinds
+    // and sizes their declared types or their `sources` give (where each
+    // select-list item comes from, for computed columns; ignored when their
+    // count does not fit the columns). A kind that only values can tell
+    // stays Unknown. The same for every opening of the statement while the
+    // tables stay as they are.
+    static std::vector<ColumnInfo> declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources);
+
     struct ValueCopy {
         void operator()(sqlite3_value* v) const;
     };

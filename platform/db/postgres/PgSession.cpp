@@ -1,0 +1,201 @@
+#include "PgSession.h"
+
+#include "../Errors.h"
+#include "PgErrors.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+
+namespace vdb::postgres {
+
+namespace {
+
+// The passwords a connection text names, to be masked in every message.
+QStringList passwordsIn(const QByteArray& server)
+{
+    QStringList out;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(server.constData(), &error);
+    PQfreemem(error);
+    if (!options) return out;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val && qstrcmp(o->keyword, "password") == 0) out << QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return out;
+}
+
+} // namespace
+
+void ResultFree::operator()(pg_result* r) const
+{
+    PQclear(r);
+}
+
+PgSession::PgSession(const QString& server, const QString& user, const QString& password)
+{
+    const QByteArray serverText = server.trimmed().toUtf8();
+    const QByteArray userText = user.trimmed().toUtf8();
+    const QByteArray passwordText = password.toUtf8();
+    secrets_ = passwordsIn(serverText);
+    if (!password.isEmpty()) secrets_ << password;
+    if (serverText.isEmpty())
+        throw DatabaseError(QStringLiteral("No database server given (parameter SERVER NAME)"));
+
+    // Later keywords override what the connection text names.
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
+    std::vector<const char*> values{serverText.constData(), "UTF8", "mixcorte"};
+    if (!userText.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(userText.constData());
+    }
+    if (!passwordText.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(passwordText.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn_) throw DatabaseError(QStringLiteral("out of memory"));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString reason = masked(QString::fromUtf8(PQerrorMessage(conn_)));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DatabaseError(logonWording(reason));
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+        configure();
+    } catch (...) {
+        PQfinish(conn_);
+        throw;
+    }
+}
+
+// Dates come in the layout the cursor reads, whatever the server's default.
+void PgSession::configure()
+{
+    run("SET DateStyle = ISO, YMD");
+}
+
+PgSession::~PgSession()
+{
+    PQfinish(conn_);
+}
+
+QString PgSession::masked(const QString& text) const
+{
+    QString out = text;
+    for (const QString& secret : secrets_) out = withoutSecret(out, secret);
+    return out;
+}
+
+void PgSession::ensureConnected()
+{
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    if (lostInTransaction)
+        throw DatabaseError(lostConnectionWording(
+            QStringLiteral("the open transaction was rolled back by the server; roll it back here to go on")));
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DatabaseError(notConnectedWording(masked(QString::fromUtf8(PQerrorMessage(conn_)))));
+    configure();
+}
+
+bool PgSession::transactionOpen() const
+{
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE && PQtransactionStatus(conn_) != PQTRANS_UNKNOWN;
+}
+
+Result PgSession::run(const QByteArray& sql, const BoundValues* values)
+{
+    ensureConnected();
+    pg_result* raw = values
+        ? PQexecParams(conn_, sql.constData(), int(values->values.size()), values->types.data(),
+              values->values.data(), values->lengths.data(), values->formats.data(), 0)
+        : PQexecParams(conn_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    Result result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw);
+    return result;
+}
+
+void PgSession::raiseFailure(pg_result* result)
+{
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        lostInTransaction = userTransaction;
+        readTransaction = false;
+        const std::vector<OpenCursor*> lost = cursors_;
+        cursors_.clear();
+        for (OpenCursor* cursor : lost) cursor->connectionLost();
+        QString reason = result ? serverError(result).message : QString();
+        if (reason.isEmpty()) reason = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        throw DatabaseError(masked(lostConnectionWording(reason)));
+    }
+    throw DatabaseError(masked(oracleWording(serverError(result))));
+}
+
+void PgSession::guarded(const std::function<void()>& work)
+{
+    if (!transactionOpen()) {
+        work();
+        return;
+    }
+    run("SAVEPOINT vdb_statement");
+    // The read transaction cannot end under the savepoint (a cursor that
+    // reads its last rows at once would end it): it ends afterwards.
+    ++guardDepth_;
+    try {
+        work();
+    } catch (...) {
+        --guardDepth_;
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            runQuietly("ROLLBACK TO SAVEPOINT vdb_statement");
+            runQuietly("RELEASE SAVEPOINT vdb_statement");
+        }
+        endIdleReadTransaction();
+        throw;
+    }
+    --guardDepth_;
+    run("RELEASE SAVEPOINT vdb_statement");
+    endIdleReadTransaction();
+}
+
+void PgSession::runQuietly(const char* sql)
+{
+    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, sql));
+}
+
+QByteArray PgSession::newCursorName()
+{
+    return "vdb_cursor_" + QByteArray::number(++cursorCount_);
+}
+
+void PgSession::addCursor(OpenCursor* cursor)
+{
+    cursors_.push_back(cursor);
+}
+
+void PgSession::removeCursor(OpenCursor* cursor)
+{
+    std::erase(cursors_, cursor);
+    endIdleReadTransaction();
+}
+
+void PgSession::endIdleReadTransaction()
+{
+    if (cursors_.empty() && readTransaction && !userTransaction && guardDepth_ == 0) {
+        readTransaction = false;
+        runQuietly("COMMIT");
+    }
+}
+
+void PgSession::keepRestOfCursors()
+{
+    // A cursor leaves the list when it closes, so walk a copy.
+    const std::vector<OpenCursor*> open = cursors_;
+    for (OpenCursor* cursor : open)
+        if (std::find(cursors_.begin(), cursors_.end(), cursor) != cursors_.end()) cursor->keepRest();
+}
+
+} // namespace vdb::postgres

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "PgValues.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace vdb::postgres {
+
+struct ResultFree {
+    void operator()(pg_result* r) const;
+};
+using Result = std::unique_ptr<pg_result, ResultFree>;
+
+// A cursor of the session whose server-side cursor is still open.
+class OpenCursor {
+public:
+    virtual ~OpenCursor() = default;
+    // Reads every row still on the server into the cursor's own memory and
+    // closes the server-side cursor, before its transaction ends.
+    virtual void keepRest() = 0;
+    // The connection is gone: what was not read yet cannot be.
+    virtual void connectionLost() = 0;
+};
+
+// The server connection that a PostgresConnection and its cursors share (a
+// cursor may outlive its connection object). Every failure is a worded
+// DatabaseError (PgErrors.h) without the password. A connection that is
+// lost outside a transaction is made again by the next statement; one lost
+// inside a transaction refuses every statement until it is rolled back.
+class PgSession {
+public:
+    // `server`: a libpq URI or "host=... dbname=..." text; user and
+    // password, when given, override what it names.
+    PgSession(const QString& server, const QString& user, const QString& password);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    // Runs one statement; raises the worded error when the server refuses it.
+    Result run(const QByteArray& sql, const BoundValues* values = nullptr);
+    // Runs `work` so that its failure leaves an open transaction as it was
+    // before (a savepoint around it), as a failed statement does in Oracle.
+    void guarded(const std::function<void()>& work);
+    // Runs cleanup SQL whose own failure must not hide another error.
+    void runQuietly(const char* sql);
+    // Checks the connection before a statement: makes it again when it was
+    // lost outside a transaction, else raises.
+    void ensureConnected();
+
+    bool transactionOpen() const;
+    bool userTransaction = false; // begun by startTransaction
+    bool readTransaction = false; // begun by the driver for its cursors
+    bool lostInTransaction = false; // lost while a transaction was open
+
+    QByteArray newCursorName();
+    void addCursor(OpenCursor* cursor);
+    // The cursor closed its server-side cursor: the driver's own read
+    // transaction ends with the last one.
+    void removeCursor(OpenCursor* cursor);
+    void endIdleReadTransaction();
+    // Every open cursor keeps its rest in memory (before a transaction ends).
+    void keepRestOfCursors();
+
+    // A text leaving the driver, with the passwords masked.
+    QString masked(const QString& text) const;
+
+private:
+    void configure();
+    [[noreturn]] void raiseFailure(pg_result* result);
+
+    pg_conn* conn_ = nullptr;
+    QStringList secrets_;
+    std::vector<OpenCursor*> cursors_;
+    int cursorCount_ = 0;
+    int guardDepth_ = 0;
+};
+
+} // namespace vdb::postgres

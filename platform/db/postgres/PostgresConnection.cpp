@@ -1,0 +1,152 @@
+#include "PostgresConnection.h"
+
+#include "../Errors.h"
+#include "PgSession.h"
+#include "PostgresCursor.h"
+
+#include <libpq-fe.h>
+
+#include <exception>
+
+namespace vdb::postgres {
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    registerDriver(QStringLiteral("POSTGRESQL"), [](const QStringList& params) -> std::unique_ptr<Connection> {
+        return std::make_unique<PostgresConnection>(params);
+    });
+    return true;
+}();
+
+} // namespace
+
+PostgresConnection::PostgresConnection(const QStringList& params)
+    : session_(std::make_shared<PgSession>(paramValue(params, QStringLiteral("SERVER NAME")),
+          paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
+{
+}
+
+PostgresConnection::~PostgresConnection() = default;
+
+std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QString& sql)
+{
+    return translations_.get(sql, [&] { return translateForPostgres(sql); });
+}
+
+QString PostgresConnection::translate(const QString& sql)
+{
+    return translation(sql)->text();
+}
+
+std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const ParamList& params)
+{
+    const std::shared_ptr<const PgTranslation> tr = translation(sql);
+    if (tr->atomic || tr->statements.size() != 1 || !tr->statements.front().returnsRows)
+        throw DatabaseError(QStringLiteral("The statement returns no rows"));
+    const PgStatement& st = tr->statements.front();
+    const BoundValues values = boundValues(st.paramNames, params);
+    session_->ensureConnected();
+    if (!session_->transactionOpen()) {
+        session_->run("BEGIN");
+        session_->readTransaction = true;
+    }
+    const QByteArray name = session_->newCursorName();
+    try {
+        std::unique_ptr<Cursor> cursor;
+        session_->guarded([&] {
+            session_->run("DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8(), &values);
+            cursor = std::make_unique<PostgresCursor>(session_, name);
+        });
+        return cursor;
+    } catch (...) {
+        session_->endIdleReadTransaction();
+        throw;
+    }
+}
+
+// The driver's read transaction ends before a write outside the caller's
+// transaction, so that the write is committed at once; its cursors keep
+// their rest first.
+void PostgresConnection::endReadTransaction()
+{
+    if (!session_->readTransaction || session_->userTransaction) return;
+    session_->keepRestOfCursors();
+    session_->endIdleReadTransaction();
+}
+
+int PostgresConnection::execute(const QString& sql, const ParamList& params)
+{
+    settleReads();
+    const std::shared_ptr<const PgTranslation> tr = translation(sql);
+    session_->ensureConnected();
+    endReadTransaction();
+    const bool ownTransaction = !session_->userTransaction && (tr->atomic || tr->statements.size() > 1);
+    if (ownTransaction) session_->run("BEGIN");
+    int changed = 0;
+    try {
+        session_->guarded([&] {
+            for (const PgStatement& st : tr->statements) changed += run(st, params);
+        });
+    } catch (...) {
+        if (ownTransaction) session_->runQuietly("ROLLBACK");
+        throw;
+    }
+    if (ownTransaction) session_->run("COMMIT");
+    return changed;
+}
+
+int PostgresConnection::run(const PgStatement& st, const ParamList& params)
+{
+    const BoundValues values = boundValues(st.paramNames, params);
+    const Result result = session_->run(st.text.toUtf8(), &values);
+    const char* tuples = PQcmdTuples(result.get());
+    return tuples && *tuples ? QByteArray(tuples).toInt() : 0;
+}
+
+void PostgresConnection::startTransaction()
+{
+    settleReads();
+    if (session_->userTransaction)
+        throw DatabaseError(QStringLiteral("cannot start a transaction within a transaction"));
+    session_->ensureConnected();
+    // The driver's read transaction, with its cursors, becomes the caller's.
+    if (!session_->transactionOpen()) session_->run("BEGIN");
+    session_->readTransaction = false;
+    session_->userTransaction = true;
+}
+
+void PostgresConnection::commit()
+{
+    settleReads();
+    if (!session_->userTransaction) throw DatabaseError(QStringLiteral("cannot commit - no transaction is active"));
+    session_->keepRestOfCursors();
+    session_->run("COMMIT");
+    session_->userTransaction = false;
+}
+
+void PostgresConnection::rollback()
+{
+    // The rollback happens even when a reader fails to read its rest.
+    std::exception_ptr unread;
+    try {
+        settleReads();
+        session_->keepRestOfCursors();
+    } catch (...) {
+        unread = std::current_exception();
+    }
+    const bool lost = session_->lostInTransaction;
+    session_->lostInTransaction = false;
+    if (!session_->userTransaction && !lost)
+        throw DatabaseError(QStringLiteral("cannot rollback - no transaction is active"));
+    session_->userTransaction = false;
+    if (!lost) session_->run("ROLLBACK");
+    if (unread) std::rethrow_exception(unread);
+}
+
+bool PostgresConnection::inTransaction() const
+{
+    return session_->userTransaction || session_->lostInTransaction;
+}
+
+} // namespace vdb::postgres

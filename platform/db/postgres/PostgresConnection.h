@@ -1,0 +1,56 @@
+#pragma once
+
+#include "../Driver.h"
+#include "../TranslationCache.h"
+#include "PostgresDialect.h"
+
+#include <memory>
+
+namespace vdb::postgres {
+
+class PgSession;
+
+// A connection to a PostgreSQL server over libpq, spoken to in the Oracle
+// dialect (PostgresDialect.h). Opening parameters: "SERVER NAME" (a libpq
+// URI or "host=... dbname=..." text), "USER NAME" and "PASSWORD", which
+// override what the server text names. No message of the driver ever holds
+// the password.
+//
+// Read consistency: a cursor is a server-side cursor in a transaction (the
+// caller's, or a read transaction the driver begins when there is none) and
+// yields its statement's snapshot, whatever this or another connection
+// writes meanwhile. Before the connection ends a transaction (commit,
+// rollback, or a write outside the caller's transaction, which first ends
+// the driver's read transaction), the dataset readers read their rest
+// (settleReads) and the cursors still open keep theirs in memory.
+//
+// Every statement run inside a transaction runs under a savepoint, so that
+// a failing one leaves the transaction as it was, as in Oracle. A lost
+// connection is a DatabaseError (ORA-03113); the next statement connects
+// again, unless a transaction was open: then every statement is refused
+// until the caller rolls back.
+class PostgresConnection : public Connection {
+public:
+    explicit PostgresConnection(const QStringList& params);
+    ~PostgresConnection() override;
+
+    std::unique_ptr<Cursor> open(const QString& sql, const ParamList& params) override;
+    int execute(const QString& sql, const ParamList& params) override;
+
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    QString translate(const QString& sql) override;
+
+private:
+    std::shared_ptr<const PgTranslation> translation(const QString& sql);
+    int run(const PgStatement& statement, const ParamList& params);
+    void endReadTransaction();
+
+    std::shared_ptr<PgSession> session_;
+    TranslationCache<PgTranslation> translations_;
+};
+
+} // namespace vdb::postgres

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "../Driver.h"
+#include "PgSession.h"
+
+#include <deque>
+#include <memory>
+
+namespace vdb::postgres {
+
+// A forward-only result over a server-side cursor, fetched in chunks of
+// `chunkRows` rows as the caller reads: the first rows come without the
+// server reading the whole result. The server-side cursor lives in a
+// transaction (the caller's, or one the driver begins for reading) and
+// reads its statement's snapshot; before that transaction ends the cursor
+// keeps its rest in memory (keepRest), so it never loses rows and never
+// sees a later change.
+class PostgresCursor : public Cursor, private OpenCursor {
+public:
+    static constexpr int chunkRows = 500;
+
+    // `name` is a cursor already declared on the session; the first chunk
+    // is fetched here, so a statement that fails on its first rows fails
+    // when opened.
+    PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name);
+    ~PostgresCursor() override;
+
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next() override;
+    Variant value(int column) const override;
+    void writeRow(RowWriter& row) const override;
+
+private:
+    void keepRest() override;
+    void connectionLost() override;
+    void fetchChunk();
+    void closeOnServer();
+    void describeColumns(const pg_result* result);
+    const char* field(int column, int& length) const;
+
+    std::shared_ptr<PgSession> session_;
+    QByteArray name_;
+    std::deque<Result> chunks_; // the front one holds the current row
+    int row_ = -1;
+    bool serverOpen_ = true;
+    bool lost_ = false;
+    std::vector<ColumnInfo> columns_;
+    std::vector<unsigned int> types_;
+};
+
+} // namespace vdb::postgres

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vdb::postgres {
+
+// One statement as the server runs it.
+struct PgStatement {
+    QString text; // parameters as $1, $2, ...
+    QStringList paramNames; // name of $1, $2, ... as first written
+    bool returnsRows = false; // a query (SELECT, WITH, VALUES)
+};
+
+// The result of translating one statement text.
+struct PgTranslation {
+    std::vector<PgStatement> statements;
+    bool atomic = false; // an anonymous block: all or nothing
+    QString text() const;
+};
+
+// Rewrites a statement text in the Oracle dialect into PostgreSQL's.
+// Names: Oracle folds unquoted names to upper case, PostgreSQL to lower
+// case. Statements keep unquoted names unquoted, so the server folds them
+// (objects are made by the same statements, so their names fold alike);
+// a quoted name all in capitals is Oracle's spelling of an unquoted one and
+// is written in lower case; result column names come back in upper case
+// (the cursor turns a name all in lower case to upper case).
+// Raises DatabaseError for constructs it cannot translate.
+PgTranslation translateForPostgres(const QString& sql);
+
+} // namespace vdb::postgres

@@ -1,0 +1,204 @@
+// The PostgreSQL driver on a real server: opening, running and fetching in
+// chunks, parameters, column kinds and sizes, transactions and what a
+// cursor reads while its connection or another one writes.
+
+#include "PgTestSupport.h"
+
+namespace vdb::test {
+namespace {
+
+// 31 January 2024 10:30:00 in the platform's calendar.
+constexpr double endOfJanuary = 45322.4375;
+// More rows than the driver fetches in one chunk.
+constexpr int manyRows = 1234;
+
+class PgConnectionTest : public PostgresTest { };
+
+TEST_F(PgConnectionTest, TheDriverIsChosenByItsNameInAnyCase)
+{
+    for (const char* name : {"POSTGRESQL", "PostgreSQL", " postgresql "}) {
+        auto c = openConnection(QString::fromLatin1(name), {QStringLiteral("SERVER NAME=") + server_});
+        EXPECT_EQ(scalar(*c, QStringLiteral("select 1 + 1 from dual")), Variant(2.0)) << name;
+    }
+}
+
+TEST_F(PgConnectionTest, UserAndPasswordParametersOverrideTheServerText)
+{
+    auto c = openConnection(QStringLiteral("POSTGRESQL"),
+        {QStringLiteral("SERVER NAME=") + serverWithoutLogon(), QStringLiteral("USER NAME=") + serverPart(QStringLiteral("user")),
+            QStringLiteral("PASSWORD=") + serverPart(QStringLiteral("password"))});
+    EXPECT_EQ(scalar(*c, QStringLiteral("select upper(current_user) from dual")), Variant(serverPart(QStringLiteral("user")).toUpper()));
+}
+
+TEST_F(PgConnectionTest, RowsBeyondOneChunkAreAllReadInOrder)
+{
+    run({QStringLiteral("create table t (n numeric(10), v varchar(20))"),
+        QStringLiteral("insert into t select g, 'linha ' || g from generate_series(1, %1) g").arg(manyRows)});
+    auto cursor = db().open(QStringLiteral("select n, v from t order by n"), {});
+    int read = 0;
+    while (cursor->next()) {
+        ++read;
+        ASSERT_EQ(cursor->value(0), Variant(double(read)));
+        ASSERT_EQ(cursor->value(1), Variant(QStringLiteral("linha %1").arg(read)));
+    }
+    EXPECT_EQ(read, manyRows);
+    EXPECT_FALSE(cursor->next());
+}
+
+// A row that fails late in the result fails only when it is read: the
+// rows before it come in chunks, not as the whole result at once.
+TEST_F(PgConnectionTest, TheFirstRowsComeBeforeTheServerReadsTheRest)
+{
+    auto cursor = db().open(QStringLiteral("select 1 / (g - 1000) q from generate_series(1, 2000) g"), {});
+    for (int i = 0; i < 500; ++i) ASSERT_TRUE(cursor->next());
+    QString error;
+    try {
+        while (cursor->next()) {
+        }
+    } catch (const DatabaseError& e) {
+        error = e.message();
+    }
+    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
+}
+
+TEST_F(PgConnectionTest, ExecuteCountsTheRowsItChanged)
+{
+    run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t select generate_series(1, 10)")});
+    EXPECT_EQ(db().execute(QStringLiteral("update t set n = n + 100 where n > 4"), {}), 6);
+    EXPECT_EQ(db().execute(QStringLiteral("delete from t where n < 0"), {}), 0);
+}
+
+TEST_F(PgConnectionTest, ParametersAreBoundByNameInAnyCase)
+{
+    run({QStringLiteral("create table t (id numeric(10), nome varchar(20), d timestamp(0), b bytea)")});
+    const QByteArray bytes("\x00\xff\x10", 3);
+    db().execute(QStringLiteral("insert into t values (:id, :nome, :d, :b)"),
+        {{QStringLiteral("ID"), Variant(7)}, {QStringLiteral("Nome"), Variant(QStringLiteral("Coxão mole"))},
+            {QStringLiteral("d"), Variant(DateTime{endOfJanuary})}, {QStringLiteral("b"), Variant(bytes)}});
+    const Rows got = rows(db(), QStringLiteral("select id, nome, d, b from t where id = :k or id = :K + 0"),
+        {{QStringLiteral("k"), Variant(7)}});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (Row{Variant(7.0), Variant(QStringLiteral("Coxão mole")), Variant(DateTime{endOfJanuary}), Variant(bytes)}));
+}
+
+TEST_F(PgConnectionTest, AnEmptyTextIsNullBoundOrWritten)
+{
+    run({QStringLiteral("create table t (v varchar(5))")});
+    db().execute(QStringLiteral("insert into t values (:v)"), {{QStringLiteral("v"), Variant(QString())}});
+    db().execute(QStringLiteral("insert into t values ('')"), {});
+    EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from t where v is null")), Variant(2.0));
+}
+
+TEST_F(PgConnectionTest, AParameterNotPassedIsNamedInTheError)
+{
+    EXPECT_EQ(openErrorOf(db(), QStringLiteral("select :falta from dual")), QStringLiteral("No value for parameter 'falta'"));
+}
+
+TEST_F(PgConnectionTest, ColumnTypesGiveKindsSizesAndUpperCaseNames)
+{
+    run({QStringLiteral("create table t (n numeric(12,2), i integer, v varchar(40), c char(3), x text, "
+                        "d date, ts timestamp(0), b bytea, \"Misto\" varchar(5))")});
+    const struct {
+        const char* name;
+        ColumnKind kind;
+        int size;
+        int precision;
+        int scale;
+    } expected[] = {
+        {"N", ColumnKind::Float, 0, 12, 2},
+        {"I", ColumnKind::Float, 0, 0, 0},
+        {"V", ColumnKind::String, 40, 0, 0},
+        {"C", ColumnKind::String, 3, 0, 0},
+        {"X", ColumnKind::String, 0, 0, 0},
+        {"D", ColumnKind::DateTime, 0, 0, 0},
+        {"TS", ColumnKind::DateTime, 0, 0, 0},
+        {"B", ColumnKind::Blob, 0, 0, 0},
+        {"Misto", ColumnKind::String, 5, 0, 0},
+    };
+    const auto columns = db().open(QStringLiteral("select * from t"), {})->columns();
+    ASSERT_EQ(columns.size(), std::size(expected));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(columns[i].name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(columns[i].kind, expected[i].kind);
+        EXPECT_EQ(columns[i].size, expected[i].size);
+        EXPECT_EQ(columns[i].precision, expected[i].precision);
+        EXPECT_EQ(columns[i].scale, expected[i].scale);
+    }
+}
+
+TEST_F(PgConnectionTest, CommitKeepsAndRollbackUndoes)
+{
+    run({QStringLiteral("create table t (n numeric(10))")});
+    db().startTransaction();
+    EXPECT_TRUE(db().inTransaction());
+    db().execute(QStringLiteral("insert into t values (1)"), {});
+    db().commit();
+    EXPECT_FALSE(db().inTransaction());
+    db().startTransaction();
+    db().execute(QStringLiteral("insert into t values (2)"), {});
+    db().rollback();
+    EXPECT_EQ(rows(db(), QStringLiteral("select n from t")), (Rows{{Variant(1.0)}}));
+}
+
+// A failing statement undoes only itself, as in Oracle: the transaction
+// goes on with what it did before.
+TEST_F(PgConnectionTest, AFailedStatementLeavesTheTransactionUsable)
+{
+    run({QStringLiteral("create table t (n numeric(10) primary key)")});
+    db().startTransaction();
+    db().execute(QStringLiteral("insert into t values (1)"), {});
+    EXPECT_TRUE(errorOf(db(), QStringLiteral("insert into t values (1)")).startsWith(QLatin1String("ORA-00001")));
+    EXPECT_TRUE(openErrorOf(db(), QStringLiteral("select * from falta")).startsWith(QLatin1String("ORA-00942")));
+    db().execute(QStringLiteral("insert into t values (2)"), {});
+    db().commit();
+    EXPECT_EQ(rows(db(), QStringLiteral("select n from t order by n")), (Rows{{Variant(1.0)}, {Variant(2.0)}}));
+}
+
+TEST_F(PgConnectionTest, ACursorReadsItsSnapshotWhateverItsConnectionWrites)
+{
+    run({QStringLiteral("create table t (n numeric(10))"),
+        QStringLiteral("insert into t select generate_series(1, %1)").arg(manyRows)});
+    auto cursor = db().open(QStringLiteral("select n from t order by n"), {});
+    ASSERT_TRUE(cursor->next());
+    // Outside a transaction the write commits at once: the cursor first
+    // keeps its rest.
+    db().execute(QStringLiteral("delete from t where n > 10"), {});
+    int read = 1;
+    while (cursor->next()) ++read;
+    EXPECT_EQ(read, manyRows);
+    EXPECT_EQ(scalar(*connect(), QStringLiteral("select count(*) from t")), Variant(10.0));
+}
+
+TEST_F(PgConnectionTest, ACursorInATransactionOutlivesItsCommit)
+{
+    run({QStringLiteral("create table t (n numeric(10))"),
+        QStringLiteral("insert into t select generate_series(1, %1)").arg(manyRows)});
+    db().startTransaction();
+    auto cursor = db().open(QStringLiteral("select n from t"), {});
+    db().execute(QStringLiteral("delete from t"), {});
+    db().commit();
+    int read = 0;
+    while (cursor->next()) ++read;
+    EXPECT_EQ(read, manyRows);
+}
+
+TEST_F(PgConnectionTest, ACursorDoesNotSeeWhatAnotherConnectionCommitsMeanwhile)
+{
+    run({QStringLiteral("create table t (n numeric(10))"),
+        QStringLiteral("insert into t select generate_series(1, %1)").arg(manyRows)});
+    auto cursor = db().open(QStringLiteral("select n from t"), {});
+    connect()->execute(QStringLiteral("insert into t select generate_series(1, 100)"), {});
+    int read = 0;
+    while (cursor->next()) ++read;
+    EXPECT_EQ(read, manyRows);
+}
+
+TEST_F(PgConnectionTest, AStatementWithoutRowsIsNotOpened)
+{
+    run({QStringLiteral("create table t (n numeric(10))")});
+    EXPECT_EQ(openErrorOf(db(), QStringLiteral("insert into t values (1)")), QStringLiteral("The statement returns no rows"));
+}
+
+} // namespace
+} // namespace vdb::test
