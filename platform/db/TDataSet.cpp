@@ -574,6 +574,14 @@ void TDataSet::Last()
 
 void TDataSet::Next()
 {
+    // The common step, onto a row already read while browsing, is what
+    // MoveBy(1) does then, without its general case.
+    if (d->state == TDataSetState::dsBrowse && !d->eof && d->cur + 1 < int(d->rows.size())) {
+        fire(BeforeScroll, this);
+        d->scrollTo(d->cur + 1, false, false);
+        fire(AfterScroll, this);
+        return;
+    }
     MoveBy(1);
 }
 

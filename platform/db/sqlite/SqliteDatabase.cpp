@@ -71,11 +71,8 @@ sqlite3* PreparedStatement::db() const
     return owner_ ? owner_->handle() : nullptr;
 }
 
-bool PreparedStatement::step()
+void PreparedStatement::raiseStepError()
 {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
     // The message must be read before the reset, which may replace it.
     const QString message = QString::fromUtf8(sqlite3_errmsg(db()));
     sqlite3_reset(stmt_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <sqlite3.h>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -33,11 +34,18 @@ public:
     sqlite3* db() const;
     // Steps once: true when a row is ready, false at the end. Raises on error
     // (the statement is reset first, so that its locks are released).
-    bool step();
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        raiseStepError();
+    }
     // Releases the statement's locks early (the end of a result was reached).
     void reset();
 
 private:
+    [[noreturn]] void raiseStepError();
     void giveBack();
 
     std::shared_ptr<Database> owner_;
