@@ -180,7 +180,9 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     QFont bold = txtCodigo->font();
     bold.setBold(true);
     txtCodigo->setFont(bold);
-    txtCodigo->setStyleSheet(QStringLiteral("color: navy"));
+    QPalette navy = txtCodigo->palette();
+    navy.setColor(QPalette::WindowText, Navy);
+    txtCodigo->setPalette(navy);
     txtCodigo->SetDataSource(mixSource);
     txtCodigo->SetDataField(QStringLiteral("ID_MIX_CORTE"));
 
