@@ -180,7 +180,9 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     QFont bold = txtCodigo->font();
     bold.setBold(true);
     txtCodigo->setFont(bold);
-    txtCodigo->setStyleSheet(QStringLiteral("color: navy"));
+    QPalette navy = txtCodigo->palette();
+    navy.setColor(QPalette::WindowText, Navy);
+    txtCodigo->setPalette(navy);
     txtCodigo->SetDataSource(mixSource);
     txtCodigo->SetDataField(QStringLiteral("ID_MIX_CORTE"));
 
@@ -207,6 +209,62 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     tsProdutosDerivados = new TTabSheet(PageControl1, QStringLiteral("tsProdutosDerivados"));
     tsProdutosDerivados->SetCaption(QStringLiteral("Produtos Derivados"));
 
+    // --- data -----------------------------------------------------------------------------------
+    Q_Origem = listQuery(this, QStringLiteral("Q_Origem"), mixcorte::originReadSql());
+    DS_Origem = dataSource(this, QStringLiteral("DS_Origem"), Q_Origem);
+    Upd_Origem = updateObject(this, QStringLiteral("Upd_Origem"), Q_Origem, mixcorte::originInsertSql(),
+                              mixcorte::originModifySql(), mixcorte::originDeleteSql());
+    Q_Derivados = listQuery(this, QStringLiteral("Q_Derivados"), mixcorte::derivedReadSql());
+    DS_Derivados = dataSource(this, QStringLiteral("DS_Derivados"), Q_Derivados);
+    Upd_Derivados = updateObject(this, QStringLiteral("Upd_Derivados"), Q_Derivados, mixcorte::derivedInsertSql(),
+                                 mixcorte::derivedModifySql(), mixcorte::derivedDeleteSql());
+    Q_ModeloPallet = listQuery(this, QStringLiteral("Q_ModeloPallet"), mixcorte::palletModelListSql());
+    DS_ModeloPallet = dataSource(this, QStringLiteral("DS_ModeloPallet"), Q_ModeloPallet);
+    Q_EtiquetaProduto = listQuery(this, QStringLiteral("Q_EtiquetaProduto"), mixcorte::labelOptionListSql());
+    DS_EtiquetaProduto = dataSource(this, QStringLiteral("DS_EtiquetaProduto"), Q_EtiquetaProduto);
+
+    // --- events -----------------------------------------------------------------------------------
+    Modifica1->SetVisible(false);
+    Adiciona1->OnClick = [this](QObject* sender) {
+        popupList().query == Q_Origem ? btnInserirProdutoOrigemClick(sender) : btnInserirProdutoDerivadoClick(sender);
+    };
+    Exclui1->OnClick = [this](QObject* sender) {
+        popupList().query == Q_Origem ? btnExcluirProdutoOrigemClick(sender) : btnExcluirProdutoDerivadoClick(sender);
+    };
+    PageControl1->OnChange = [this](QObject* sender) { PageControl1Change(sender); };
+    RGFormaPesagem->OnEditing = [this](QObject* sender, bool& canEdit) { RGFormaPesagemEditing(sender, canEdit); };
+    RGFormaPesagem->OnClick = [this](QObject* sender) { RGFormaPesagemClick(sender); };
+    Q_Origem->BeforeOpen = [this](vdb::TDataSet* ds) { Q_OrigemBeforeOpen(ds); };
+    Q_Origem->AfterPost = [this](vdb::TDataSet* ds) { Q_OrigemAfterPost(ds); };
+    Q_Origem->AfterDelete = [this](vdb::TDataSet* ds) { Q_OrigemAfterDelete(ds); };
+    Q_Derivados->BeforeOpen = [this](vdb::TDataSet* ds) { Q_DerivadosBeforeOpen(ds); };
+    Q_Derivados->OnNewRecord = [this](vdb::TDataSet* ds) { Q_DerivadosNewRecord(ds); };
+    Q_Derivados->BeforePost = [this](vdb::TDataSet* ds) { Q_DerivadosBeforePost(ds); };
+    Q_Derivados->AfterPost = [this](vdb::TDataSet* ds) { Q_DerivadosAfterPost(ds); };
+    Q_Derivados->AfterDelete = [this](vdb::TDataSet* ds) { Q_DerivadosAfterDelete(ds); };
+    Q_Derivados->AfterScroll = [this](vdb::TDataSet* ds) { Q_DerivadosAfterScroll(ds); };
+}
+
+TF_MixCorteDetalhe::~TF_MixCorteDetalhe()
+{
+    PageControl1->OnChange = nullptr;
+    RGFormaPesagem->OnEditing = nullptr;
+    RGFormaPesagem->OnClick = nullptr;
+    for (vdb::TQuery* list : {Q_Origem, Q_Derivados}) {
+        list->BeforeOpen = nullptr;
+        list->OnNewRecord = nullptr;
+        list->BeforePost = nullptr;
+        list->AfterPost = nullptr;
+        list->AfterDelete = nullptr;
+        list->AfterScroll = nullptr;
+    }
+}
+
+// --- the product pages ----------------------------------------------------------------------------
+
+void TF_MixCorteDetalhe::EnsureProductPages()
+{
+    if (grd_Origem) return;
     // --- origin products page -----------------------------------------------------------
     grd_Origem = new TcxGrid(tsProdutosOrigem, QStringLiteral("grd_Origem"));
     view_Origem = productView(grd_Origem, QStringLiteral("view_Origem"), false);
@@ -298,66 +356,23 @@ TF_MixCorteDetalhe::TF_MixCorteDetalhe(TF_MixCorte* owner) : TF_DetailGrid5(owne
     btnExcluirProdutoDerivado = stripButton(pnlBotoesDerivados, QStringLiteral("btnExcluirProdutoDerivado"), false);
     grd_Derivados->SetAlign(alClient);
 
-    // --- data -----------------------------------------------------------------------------------
-    Q_Origem = listQuery(this, QStringLiteral("Q_Origem"), mixcorte::originReadSql());
-    DS_Origem = dataSource(this, QStringLiteral("DS_Origem"), Q_Origem);
-    Upd_Origem = updateObject(this, QStringLiteral("Upd_Origem"), Q_Origem, mixcorte::originInsertSql(),
-                              mixcorte::originModifySql(), mixcorte::originDeleteSql());
-    Q_Derivados = listQuery(this, QStringLiteral("Q_Derivados"), mixcorte::derivedReadSql());
-    DS_Derivados = dataSource(this, QStringLiteral("DS_Derivados"), Q_Derivados);
-    Upd_Derivados = updateObject(this, QStringLiteral("Upd_Derivados"), Q_Derivados, mixcorte::derivedInsertSql(),
-                                 mixcorte::derivedModifySql(), mixcorte::derivedDeleteSql());
-    Q_ModeloPallet = listQuery(this, QStringLiteral("Q_ModeloPallet"), mixcorte::palletModelListSql());
-    DS_ModeloPallet = dataSource(this, QStringLiteral("DS_ModeloPallet"), Q_ModeloPallet);
-    Q_EtiquetaProduto = listQuery(this, QStringLiteral("Q_EtiquetaProduto"), mixcorte::labelOptionListSql());
-    DS_EtiquetaProduto = dataSource(this, QStringLiteral("DS_EtiquetaProduto"), Q_EtiquetaProduto);
-
     view_Origem->DataController().SetDataSource(DS_Origem);
     view_Derivados->DataController().SetDataSource(DS_Derivados);
     palletModel->ListSource = DS_ModeloPallet;
     labelOption->ListSource = DS_EtiquetaProduto;
-
-    // --- events -----------------------------------------------------------------------------------
     ::SetPopupMenu(grd_Origem, PopupMenu2);
     ::SetPopupMenu(grd_Derivados, PopupMenu2);
-    Modifica1->SetVisible(false);
-    Adiciona1->OnClick = [this](QObject* sender) {
-        popupList().query == Q_Origem ? btnInserirProdutoOrigemClick(sender) : btnInserirProdutoDerivadoClick(sender);
-    };
-    Exclui1->OnClick = [this](QObject* sender) {
-        popupList().query == Q_Origem ? btnExcluirProdutoOrigemClick(sender) : btnExcluirProdutoDerivadoClick(sender);
-    };
+    if (Q_Derivados->Active() && !Q_Derivados->IsEmpty()) showPercentageForMixMode();
     btnInserirProdutoOrigem->OnClick = [this](QObject* sender) { btnInserirProdutoOrigemClick(sender); };
     btnExcluirProdutoOrigem->OnClick = [this](QObject* sender) { btnExcluirProdutoOrigemClick(sender); };
     btnInserirProdutoDerivado->OnClick = [this](QObject* sender) { btnInserirProdutoDerivadoClick(sender); };
     btnExcluirProdutoDerivado->OnClick = [this](QObject* sender) { btnExcluirProdutoDerivadoClick(sender); };
-    PageControl1->OnChange = [this](QObject* sender) { PageControl1Change(sender); };
-    RGFormaPesagem->OnEditing = [this](QObject* sender, bool& canEdit) { RGFormaPesagemEditing(sender, canEdit); };
-    RGFormaPesagem->OnClick = [this](QObject* sender) { RGFormaPesagemClick(sender); };
-    Q_Origem->BeforeOpen = [this](vdb::TDataSet* ds) { Q_OrigemBeforeOpen(ds); };
-    Q_Origem->AfterPost = [this](vdb::TDataSet* ds) { Q_OrigemAfterPost(ds); };
-    Q_Origem->AfterDelete = [this](vdb::TDataSet* ds) { Q_OrigemAfterDelete(ds); };
-    Q_Derivados->BeforeOpen = [this](vdb::TDataSet* ds) { Q_DerivadosBeforeOpen(ds); };
-    Q_Derivados->OnNewRecord = [this](vdb::TDataSet* ds) { Q_DerivadosNewRecord(ds); };
-    Q_Derivados->BeforePost = [this](vdb::TDataSet* ds) { Q_DerivadosBeforePost(ds); };
-    Q_Derivados->AfterPost = [this](vdb::TDataSet* ds) { Q_DerivadosAfterPost(ds); };
-    Q_Derivados->AfterDelete = [this](vdb::TDataSet* ds) { Q_DerivadosAfterDelete(ds); };
-    Q_Derivados->AfterScroll = [this](vdb::TDataSet* ds) { Q_DerivadosAfterScroll(ds); };
 }
 
-TF_MixCorteDetalhe::~TF_MixCorteDetalhe()
+void TF_MixCorteDetalhe::setVisible(bool visible)
 {
-    PageControl1->OnChange = nullptr;
-    RGFormaPesagem->OnEditing = nullptr;
-    RGFormaPesagem->OnClick = nullptr;
-    for (vdb::TQuery* list : {Q_Origem, Q_Derivados}) {
-        list->BeforeOpen = nullptr;
-        list->OnNewRecord = nullptr;
-        list->BeforePost = nullptr;
-        list->AfterPost = nullptr;
-        list->AfterDelete = nullptr;
-        list->AfterScroll = nullptr;
-    }
+    if (visible) EnsureProductPages();
+    TF_DetailGrid5::setVisible(visible);
 }
 
 // --- showing ----------------------------------------------------------------------------------------
@@ -415,6 +430,7 @@ void TF_MixCorteDetalhe::RGFormaPesagemClick(QObject* /*Sender*/)
 
 void TF_MixCorteDetalhe::setPalletColumnsVisible(bool visible)
 {
+    EnsureProductPages();
     view_DerivadosPERCENTUAL_PESO_ENTRADA->SetVisible(visible);
     view_DerivadosPALETIZAR->SetVisible(visible);
     view_DerivadosDESCRICAO_MODELO_PALLET->SetVisible(visible);
@@ -473,6 +489,12 @@ void TF_MixCorteDetalhe::Q_DerivadosAfterDelete(vdb::TDataSet* DataSet)
 
 void TF_MixCorteDetalhe::Q_DerivadosAfterScroll(vdb::TDataSet* /*DataSet*/)
 {
+    // Pages built later apply it as they are built.
+    if (view_Derivados) showPercentageForMixMode();
+}
+
+void TF_MixCorteDetalhe::showPercentageForMixMode()
+{
     const QString mode = MainTable ? MainTable->FieldByName(QStringLiteral("FORMA_PESAGEM"))->AsString() : QString();
     view_DerivadosPERCENTUAL_PESO_ENTRADA->SetVisible(
         mixcorte::isVirtualWeighing(mixcorte::weighingModePosition(mode)));
@@ -516,21 +538,25 @@ TF_MixCorteDetalhe::ProductList TF_MixCorteDetalhe::popupList() const
 
 void TF_MixCorteDetalhe::btnInserirProdutoOrigemClick(QObject* /*Sender*/)
 {
+    EnsureProductPages();
     incluirProduto(originList());
 }
 
 void TF_MixCorteDetalhe::btnExcluirProdutoOrigemClick(QObject* /*Sender*/)
 {
+    EnsureProductPages();
     excluirProduto(originList());
 }
 
 void TF_MixCorteDetalhe::btnInserirProdutoDerivadoClick(QObject* /*Sender*/)
 {
+    EnsureProductPages();
     incluirProduto(derivedList());
 }
 
 void TF_MixCorteDetalhe::btnExcluirProdutoDerivadoClick(QObject* /*Sender*/)
 {
+    EnsureProductPages();
     excluirProduto(derivedList());
 }
 

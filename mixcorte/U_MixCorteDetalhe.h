@@ -56,36 +56,42 @@ public:
     TTabSheet* tsProdutosOrigem;
     TTabSheet* tsProdutosDerivados;
 
+    // The grids and button strips of the two product pages (from grd_Origem
+    // to btnExcluirProdutoDerivado) are built when the screen is first shown,
+    // or by whatever needs them before: nothing of them is seen until then.
+    void EnsureProductPages();
+    void setVisible(bool visible) override;
+
     // --- origin products page ---------------------------------------------------
-    TcxGrid* grd_Origem;
-    TcxGridDBTableView* view_Origem;
-    TcxGridDBColumn* view_OrigemID_MIX_CORTE_ORIGEM;
-    TcxGridDBColumn* view_OrigemID_MIX_CORTE;
-    TcxGridDBColumn* view_OrigemSEQUENCIAL_PRODUTO;
-    TcxGridDBColumn* view_OrigemCODIGO_PRODUTO;
-    TcxGridDBColumn* view_OrigemDESCRICAO_PRODUTO;
-    TcxGridLevel* lvl_Origem;
-    TPanel* pnlBotoesOrigem;
-    TSpeedButton* btnInserirProdutoOrigem;
-    TSpeedButton* btnExcluirProdutoOrigem;
+    TcxGrid* grd_Origem = nullptr;
+    TcxGridDBTableView* view_Origem = nullptr;
+    TcxGridDBColumn* view_OrigemID_MIX_CORTE_ORIGEM = nullptr;
+    TcxGridDBColumn* view_OrigemID_MIX_CORTE = nullptr;
+    TcxGridDBColumn* view_OrigemSEQUENCIAL_PRODUTO = nullptr;
+    TcxGridDBColumn* view_OrigemCODIGO_PRODUTO = nullptr;
+    TcxGridDBColumn* view_OrigemDESCRICAO_PRODUTO = nullptr;
+    TcxGridLevel* lvl_Origem = nullptr;
+    TPanel* pnlBotoesOrigem = nullptr;
+    TSpeedButton* btnInserirProdutoOrigem = nullptr;
+    TSpeedButton* btnExcluirProdutoOrigem = nullptr;
 
     // --- derived products page ----------------------------------------------------
-    TcxGrid* grd_Derivados;
-    TcxGridDBTableView* view_Derivados;
-    TcxGridDBColumn* view_DerivadosID_MIX_CORTE_DERIVADO;
-    TcxGridDBColumn* view_DerivadosID_MIX_CORTE;
-    TcxGridDBColumn* view_DerivadosSEQUENCIAL_PRODUTO;
-    TcxGridDBColumn* view_DerivadosCODIGO_PRODUTO;
-    TcxGridDBColumn* view_DerivadosDESCRICAO_PRODUTO;
-    TcxGridDBColumn* view_DerivadosPERCENTUAL_PESO_ENTRADA;
-    TcxGridDBColumn* view_DerivadosPALETIZAR;
-    TcxGridDBColumn* view_DerivadosID_MODELO_PALLET;
-    TcxGridDBColumn* view_DerivadosDESCRICAO_MODELO_PALLET;
-    TcxGridDBColumn* view_DerivadosREUTILIZA_ETIQUETA;
-    TcxGridLevel* lvl_Derivados;
-    TPanel* pnlBotoesDerivados;
-    TSpeedButton* btnInserirProdutoDerivado;
-    TSpeedButton* btnExcluirProdutoDerivado;
+    TcxGrid* grd_Derivados = nullptr;
+    TcxGridDBTableView* view_Derivados = nullptr;
+    TcxGridDBColumn* view_DerivadosID_MIX_CORTE_DERIVADO = nullptr;
+    TcxGridDBColumn* view_DerivadosID_MIX_CORTE = nullptr;
+    TcxGridDBColumn* view_DerivadosSEQUENCIAL_PRODUTO = nullptr;
+    TcxGridDBColumn* view_DerivadosCODIGO_PRODUTO = nullptr;
+    TcxGridDBColumn* view_DerivadosDESCRICAO_PRODUTO = nullptr;
+    TcxGridDBColumn* view_DerivadosPERCENTUAL_PESO_ENTRADA = nullptr;
+    TcxGridDBColumn* view_DerivadosPALETIZAR = nullptr;
+    TcxGridDBColumn* view_DerivadosID_MODELO_PALLET = nullptr;
+    TcxGridDBColumn* view_DerivadosDESCRICAO_MODELO_PALLET = nullptr;
+    TcxGridDBColumn* view_DerivadosREUTILIZA_ETIQUETA = nullptr;
+    TcxGridLevel* lvl_Derivados = nullptr;
+    TPanel* pnlBotoesDerivados = nullptr;
+    TSpeedButton* btnInserirProdutoDerivado = nullptr;
+    TSpeedButton* btnExcluirProdutoDerivado = nullptr;
 
     // --- data ------------------------------------------------------------------------
     vdb::TQuery* Q_Origem;
@@ -167,6 +173,8 @@ private:
     // The current derived row carries "Não Imprimir" without "Paletizar".
     bool currentRowMisusesDoNotPrint() const;
     void setPalletColumnsVisible(bool visible);
+    // "Percentual" is shown exactly when the mix is weighed virtually.
+    void showPercentageForMixMode();
     void warnOfStoredRulesBroken();
     bool rereadLists();
     bool mixStored() const;

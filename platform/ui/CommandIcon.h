@@ -12,6 +12,9 @@ inline constexpr QLatin1StringView CommandIconTheme{"breeze"};
 
 // The command's picture: from the icon theme (QIcon::fromTheme), else, when
 // no installed theme has it, the platform style's nearest standard picture.
+// Where the module's theme is the theme in force, the picture is its 16-pixel
+// drawing, read from its file in the theme's folder when first painted and
+// shared by every button of the command.
 QIcon CommandIcon(TCommand command);
 
 // The theme name CommandIcon looks up for a command.

@@ -66,6 +66,19 @@ void TForm::AfterConstruction()
 {
     if (OnCreate)
         Guard(this, [this] { CallEvent(OnCreate, this); });
+    if (!isVisible())
+        polishWhenShown();
+}
+
+// Qt polishes every new widget at the next pass of the event loop, shown or
+// not, and polishing measures captions, loading fonts that no screen on
+// view may use. A form made hidden has its widgets polished when it is
+// first shown (or measured) instead.
+void TForm::polishWhenShown()
+{
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    for (QWidget* widget : findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
 }
 
 void TForm::SetClientSize(int clientWidth, int clientHeight)

@@ -39,7 +39,8 @@ public:
     ~TForm() override;
 
     // Runs OnCreate (through the guard, as the platform reports a failure of
-    // it and keeps the form).
+    // it and keeps the form). A hidden form's widgets are polished when it is
+    // first shown, not at the next pass of the event loop.
     void AfterConstruction();
     // Runs OnDestroy, once (see TComponentOwner).
     void BeforeDestruction() override;
@@ -126,6 +127,7 @@ private:
     void applyCloseAction(TCloseAction action);
     void closeModal();
     void placeOnScreen();
+    void polishWhenShown();
 
     TPosition position_ = poDesigned;
     TFormBorderStyle borderStyle_ = bsSizeable;

@@ -4,6 +4,7 @@
 #include "Guard.h"
 
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 
 TSpeedButton::TSpeedButton(QWidget* parent, const QString& name) : QToolButton(parent)
@@ -41,7 +42,10 @@ void TSpeedButton::SetLayout(TButtonLayout layout)
 
 void TSpeedButton::SetCaptionColor(const QColor& color)
 {
-    setStyleSheet(QStringLiteral("TSpeedButton:enabled { color: %1; }").arg(color.name()));
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::ButtonText, color);
+    setPalette(colours);
 }
 
 void TSpeedButton::Click()

@@ -650,6 +650,47 @@ TEST_F(MixCorteScreenTest, DetailHeaderIsBoundToTheListsDataSource)
     EXPECT_EQ(detail->RGFormaPesagem->ItemIndex(), 1);
 }
 
+// Nothing of the product pages is seen before the detail screen is: their
+// grids and buttons are built when it is first shown, complete, on their
+// pages and bound to their lists.
+TEST_F(MixCorteScreenTest, TheDetailScreensProductPagesAreBuiltWhenItIsFirstShown)
+{
+    TF_MixCorte* list = openList();
+    TF_MixCorteDetalhe* detail = list->F_MixCorteDetalhe;
+    EXPECT_EQ(detail->grd_Origem, nullptr);
+    EXPECT_EQ(detail->grd_Derivados, nullptr);
+
+    struct Page {
+        QWidget* grid;
+        QWidget* buttons;
+        vdb::TDataSource* source;
+        int rows;
+    };
+    std::vector<Page> pages;
+    whileDetailShown([&](TF_MixCorteDetalhe& shown) {
+        pages.push_back({shown.grd_Origem, shown.pnlBotoesOrigem, shown.view_Origem->DataSource(),
+                         shown.view_Origem->model()->rowCount()});
+        pages.push_back({shown.grd_Derivados, shown.pnlBotoesDerivados, shown.view_Derivados->DataSource(),
+                         shown.view_Derivados->model()->rowCount()});
+        leaveIfStillOpen(shown);
+    });
+    list->MainTable->Next();   // mix 2 lists one origin and two derived products
+    list->B_Altera->Click();
+
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].grid->parentWidget(), detail->tsProdutosOrigem);
+    EXPECT_EQ(pages[0].buttons->parentWidget(), detail->tsProdutosOrigem);
+    EXPECT_EQ(pages[0].source, detail->DS_Origem);
+    EXPECT_EQ(pages[1].grid->parentWidget(), detail->tsProdutosDerivados);
+    EXPECT_EQ(pages[1].buttons->parentWidget(), detail->tsProdutosDerivados);
+    EXPECT_EQ(pages[1].source, detail->DS_Derivados);
+    EXPECT_EQ(pages[0].rows, selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_ORIGEM "
+                                                         "WHERE ID_MIX_CORTE = 2")).toInt());
+    EXPECT_EQ(pages[1].rows, selectValue(QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO "
+                                                         "WHERE ID_MIX_CORTE = 2")).toInt());
+    EXPECT_GT(pages[1].rows, 0);
+}
+
 // --- languages ----------------------------------------------------------------------------
 
 struct LanguageCase {

@@ -26,6 +26,20 @@ TEST_F(CommandIconTest, EveryCommandShowsAPictureOfItsOwnFromTheInstalledTheme)
     EXPECT_EQ(names.size(), int(std::size(everyCommand)));
 }
 
+// The picture drawn, normal and greyed, is the theme's own drawing of the
+// command at the tool bars' 16 pixels, pixel for pixel.
+TEST_F(CommandIconTest, EveryCommandDrawsTheThemesPictureNormalAndGreyed)
+{
+    for (const TCommand command : everyCommand) {
+        const QIcon icon = CommandIcon(command);
+        const QIcon themed = QIcon::fromTheme(CommandIconName(command));
+        ASSERT_FALSE(themed.isNull()) << CommandIconName(command).toStdString();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+            EXPECT_EQ(icon.pixmap(QSize(16, 16), mode).toImage(), themed.pixmap(QSize(16, 16), mode).toImage())
+                << CommandIconName(command).toStdString() << " mode " << int(mode);
+    }
+}
+
 TEST_F(CommandIconTest, WithoutAnyIconThemeEveryCommandShowsTheStylesPicture)
 {
     CommandIcon(TCommand::New);   // the theme is chosen once, at the first picture

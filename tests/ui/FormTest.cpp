@@ -42,6 +42,22 @@ TEST_F(FormTest, CreateFormRunsOnCreateOnceTheFormIsBuilt)
     EXPECT_EQ(form->Owner(), &Application());
 }
 
+// Polishing measures captions and loads their fonts: the widgets of a form
+// that no one has shown yet wait for its first show, whatever passes of the
+// event loop come before it.
+TEST_F(FormTest, AHiddenFormsWidgetsArePolishedWhenItIsFirstShown)
+{
+    TF_Sample* form = CreateForm<TF_Sample>(&Application());
+    auto* later = new TSpeedButton(form, QStringLiteral("B_Later"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_FALSE(form->B_OK->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_TRUE(later->testAttribute(Qt::WA_WState_Polished));   // made after the form: Qt's own course
+
+    showActive(form);
+    EXPECT_TRUE(form->B_OK->testAttribute(Qt::WA_WState_Polished));
+}
+
 TEST_F(FormTest, ShowModalReturnsTheResultAButtonSets)
 {
     TF_Sample* form = CreateForm<TF_Sample>(&Application());
