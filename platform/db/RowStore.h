@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Driver.h"
 #include "Variant.h"
 
 #include <QtGlobal>

@@ -126,10 +126,15 @@ Variant SqliteCursor::value(int column) const
     return readValue(sqlite3_column_value(statement_.get(), column), kind);
 }
 
+void SqliteCursor::checkRowWidth(int width) const
+{
+    if (width > int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Row of %1 columns from a result of %2").arg(width).arg(columns_.size()));
+}
+
 void SqliteCursor::writeRow(RowWriter& row) const
 {
-    if (row.width() > int(columns_.size()))
-        throw DatabaseError(QStringLiteral("Row of %1 columns from a result of %2").arg(row.width()).arg(columns_.size()));
+    checkRowWidth(row.width());
     if (!onAheadRow_) return sqlite::writeRow(statement_.get(), kinds_.data(), row);
     std::vector<sqlite3_value*> values;
     for (const auto& value : ahead_.front()) values.push_back(value.get());
@@ -140,8 +145,7 @@ void SqliteCursor::writeRow(RowWriter& row) const
 // goes straight from the statement into the store.
 int SqliteCursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
 {
-    if (store.width() > int(columns_.size()))
-        throw DatabaseError(QStringLiteral("Row of %1 columns from a result of %2").arg(store.width()).arg(columns_.size()));
+    checkRowWidth(store.width());
     int read = 0;
     for (; read < count && SqliteCursor::next(); ++read) {
         ids.push_back(store.addRow([this](RowWriter& row) {

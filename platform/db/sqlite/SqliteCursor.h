@@ -47,6 +47,7 @@ private:
     using Row = std::vector<std::unique_ptr<sqlite3_value, ValueCopy>>;
 
     void readAheadForComputedKinds();
+    void checkRowWidth(int width) const;
     bool stepLive();
 
     PreparedStatement statement_;
