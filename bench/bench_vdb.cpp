@@ -33,7 +33,6 @@
 #include "TDatabase.h"
 #include "TQuery.h"
 #include "mixcorte/MixCorteModel.h"
-#include "sqlite/SqlFunctions.h"
 #include "sqlite/SqliteDatabase.h"
 
 #include <QFile>
@@ -258,19 +257,16 @@ public:
             filler.exec(kMixInsert, {{"I", i}, {"D", QStringLiteral("MIX DE CORTE %1").arg(i)}, {"F", kModes[i % 4]}});
         database_.Commit();
         filler.exec(QStringLiteral("ANALYZE"));
-        raw_ = openRaw(path());
     }
 
     const QString& alias() const { return alias_; }
     QString path() const { return dir_.filePath(QStringLiteral("list.db")); }
-    sqlite3* raw() const { return raw_->handle(); }
     QString translate(const QString& sql) { return database_.connection()->translate(sql); }
 
 private:
     QString alias_;
     QTemporaryDir dir_;
     vdb::TDatabase database_;
-    std::shared_ptr<vdb::sqlite::Database> raw_;
 };
 
 ListDatabase& listDatabase(int mixes)
