@@ -755,9 +755,7 @@ void printFigure(const char* what, double value, const char* unit, const char* g
                 value < 0 ? "not run" : verdict(value, limit));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     const std::vector<Workload> workloads = {
         {"MixList", mixcorte::mixListSql(), false},
@@ -829,4 +827,16 @@ int main(int argc, char** argv)
     printFigure("TQuery, first page only", memoryPage, "MiB", "<= 30", 30);
     printFigure("raw keeping rows, every row read", memoryRaw, "MiB", "", 0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_vdb: %s\n", e.what());
+        return 1;
+    }
 }
