@@ -503,7 +503,7 @@ void translateUnit(const Tokens& statement, PgTranslation& out)
     const std::vector<int> sig = significantIn(statement, {0, size(statement)});
     if (sig.empty() || (sig.size() == 1 && isWord(statement[size_t(sig[0])], "NULL"))) return;
     PassContext c;
-    Tokens t = oracle::rewriteOuterJoins(statement);
+    Tokens t = oracle::rewriteOuterJoins(statement, oracle::InnerEntries::CrossJoined);
     for (const Pass& pass : postgresPasses) t = pass.run(t, c);
     for (const SqlToken& tok : t)
         if (isSymbol(tok, "(+)")) throw DatabaseError(oracle::outerJoinError);
