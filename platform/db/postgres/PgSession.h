@@ -45,6 +45,8 @@ public:
 
     // Runs one statement; raises the worded error when the server refuses it.
     Result run(const QByteArray& sql, const BoundValues* values = nullptr);
+    // Runs a text of several statements of the server's own SQL at once.
+    void runScript(const QByteArray& sql);
     // Runs `work` so that its failure leaves an open transaction as it was
     // before (a savepoint around it), as a failed statement does in Oracle.
     void guarded(const std::function<void()>& work);

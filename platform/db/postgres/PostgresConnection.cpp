@@ -19,6 +19,15 @@ namespace {
     return true;
 }();
 
+// The statement's own values first: they are matched before the caller's.
+ParamList withOwnValues(const PgStatement& st, const ParamList& params)
+{
+    if (st.ownValues.empty()) return params;
+    ParamList all = st.ownValues;
+    all.insert(all.end(), params.begin(), params.end());
+    return all;
+}
+
 } // namespace
 
 PostgresConnection::PostgresConnection(const QStringList& params)
@@ -45,7 +54,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     if (tr->atomic || tr->statements.size() != 1 || !tr->statements.front().returnsRows)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const PgStatement& st = tr->statements.front();
-    const BoundValues values = boundValues(st.paramNames, params);
+    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
     if (!session_->transactionOpen()) {
         session_->run("BEGIN");
@@ -96,9 +105,17 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
     return changed;
 }
 
+void PostgresConnection::executeNative(const QString& script)
+{
+    settleReads();
+    session_->ensureConnected();
+    endReadTransaction();
+    session_->guarded([&] { session_->runScript(script.toUtf8()); });
+}
+
 int PostgresConnection::run(const PgStatement& st, const ParamList& params)
 {
-    const BoundValues values = boundValues(st.paramNames, params);
+    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     const Result result = session_->run(st.text.toUtf8(), &values);
     const char* tuples = PQcmdTuples(result.get());
     return tuples && *tuples ? QByteArray(tuples).toInt() : 0;

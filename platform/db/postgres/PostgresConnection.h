@@ -44,6 +44,12 @@ public:
 
     QString translate(const QString& sql) override;
 
+    // Runs statements written in the server's own SQL (PL/pgSQL bodies
+    // included), untranslated and without parameters, in one go: what
+    // builds the server's objects. Outside a transaction they commit
+    // together or not at all.
+    void executeNative(const QString& script);
+
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);
     int run(const PgStatement& statement, const ParamList& params);
