@@ -395,6 +395,58 @@ Tokens derivedTableAliases(const Tokens& t, PassContext&)
     return out;
 }
 
+// In a FROM list that also joins, the server reads JOIN before the commas,
+// so an ON condition could not name an entry before a comma (as the
+// outer-join mark's rewrite writes them); the commas become the CROSS JOIN
+// they stand for:
+//   from a m, b p left join c mp on mp.id = m.id  ->  from a m CROSS JOIN b p left join c mp on mp.id = m.id
+Tokens commaJoins(const Tokens& t, PassContext&)
+{
+    struct FromList {
+        bool open = false;
+        bool joins = false;
+        std::vector<int> commas;
+    };
+    QSet<int> crossJoins;
+    std::vector<FromList> levels(1);
+    const auto finish = [&](FromList& list) {
+        if (list.open && list.joins)
+            for (int comma : list.commas) crossJoins.insert(comma);
+        list = FromList();
+    };
+    for (int i = 0; i < size(t); ++i) {
+        const SqlToken& tok = t[size_t(i)];
+        FromList& list = levels.back();
+        if (isSymbol(tok, "(")) {
+            levels.emplace_back();
+        } else if (isSymbol(tok, ")") && levels.size() > 1) {
+            finish(levels.back());
+            levels.pop_back();
+        } else if (isWord(tok, "FROM")) {
+            finish(list);
+            list.open = true;
+        } else if (list.open && isSymbol(tok, ",")) {
+            list.commas.push_back(i);
+        } else if (list.open && isWord(tok, "JOIN")) {
+            list.joins = true;
+        } else if (list.open && (isWord(tok, "SELECT") || isSymbol(tok, ";") || (endsFromItem(tok) && !joinsNext(tok)
+                                                                                  && !isWord(tok, "ON") && !isWord(tok, "USING")))) {
+            finish(list);
+        }
+    }
+    for (FromList& list : levels) finish(list);
+    if (crossJoins.isEmpty()) return t;
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        if (crossJoins.contains(i))
+            appendSql(out, QStringLiteral(" CROSS JOIN"));
+        else
+            out.push_back(t[size_t(i)]);
+    }
+    return out;
+}
+
 // A row's address is the server's ctid, as text; in a select list without
 // an alias it keeps Oracle's name:
 //   select rowid, c.rowid x from t c where rowid = :r
@@ -519,6 +571,7 @@ const Pass postgresPasses[] = {
     {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
     {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
     {"derived table aliases", derivedTableAliases},
+    {"commas before a JOIN", commaJoins},
     {"ROWID", rowIds},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},
