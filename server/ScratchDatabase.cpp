@@ -111,10 +111,10 @@ QStringList ScratchDatabase::params() const
     return connectionParams(path_);
 }
 
-std::unique_ptr<vdb::Connection> ScratchDatabase::openSession() const
+std::unique_ptr<vdb::Connection> ScratchDatabase::openSession(const QStringList& extraParams) const
 {
-    if (!onServer()) return vdb::openConnection(QStringLiteral("SQLITE"), params());
-    auto session = vdb::openConnection(QStringLiteral("ORACLE"), params());
+    if (!onServer()) return vdb::openConnection(QStringLiteral("SQLITE"), params() + extraParams);
+    auto session = vdb::openConnection(QStringLiteral("ORACLE"), params() + extraParams);
     enableRole(*session);
     return session;
 }

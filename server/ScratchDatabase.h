@@ -46,8 +46,9 @@ public:
 
     // The database component on the file; its own session.
     vdb::TDatabase& database() const { return *database_; }
-    // Another session on the same file, independent of the component's.
-    std::unique_ptr<vdb::Connection> openSession() const;
+    // Another session on the same database, independent of the component's,
+    // with `extraParams` (NAME=VALUE) added to the connection parameters.
+    std::unique_ptr<vdb::Connection> openSession(const QStringList& extraParams = {}) const;
 
 private:
     void restoreConfig() const;

@@ -32,7 +32,8 @@ void ResultFree::operator()(pg_result* r) const
     PQclear(r);
 }
 
-PgSession::PgSession(const QString& server, const QString& user, const QString& password)
+PgSession::PgSession(const QString& server, const QString& user, const QString& password, int lockTimeoutMs)
+    : lockTimeoutMs_(lockTimeoutMs)
 {
     const QByteArray serverText = server.trimmed().toUtf8();
     // A user name is an Oracle name, the same in any case; the server keeps
@@ -78,6 +79,7 @@ PgSession::PgSession(const QString& server, const QString& user, const QString& 
 void PgSession::configure()
 {
     run("SET DateStyle = ISO, YMD");
+    if (lockTimeoutMs_ >= 0) run("SET lock_timeout = " + QByteArray::number(lockTimeoutMs_));
 }
 
 PgSession::~PgSession()

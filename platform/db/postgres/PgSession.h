@@ -37,8 +37,10 @@ public:
 class PgSession {
 public:
     // `server`: a libpq URI or "host=... dbname=..." text; user and
-    // password, when given, override what it names.
-    PgSession(const QString& server, const QString& user, const QString& password);
+    // password, when given, override what it names. A lock wait longer
+    // than `lockTimeoutMs` fails (ORA-00054); below 0 a lock is waited for
+    // as long as it is held, as Oracle waits.
+    PgSession(const QString& server, const QString& user, const QString& password, int lockTimeoutMs = -1);
     ~PgSession();
     PgSession(const PgSession&) = delete;
     PgSession& operator=(const PgSession&) = delete;
@@ -82,6 +84,7 @@ private:
     std::vector<OpenCursor*> cursors_;
     int cursorCount_ = 0;
     int guardDepth_ = 0;
+    int lockTimeoutMs_ = -1;
 };
 
 } // namespace vdb::postgres

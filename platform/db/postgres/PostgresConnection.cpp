@@ -19,6 +19,15 @@ namespace {
     return true;
 }();
 
+// "BUSY TIMEOUT" in milliseconds, as the embedded engine takes it; -1 when
+// not given.
+int lockTimeout(const QStringList& params)
+{
+    bool ok = false;
+    const int ms = paramValue(params, QStringLiteral("BUSY TIMEOUT")).trimmed().toInt(&ok);
+    return ok && ms >= 0 ? ms : -1;
+}
+
 // The statement's own values first: they are matched before the caller's.
 ParamList withOwnValues(const PgStatement& st, const ParamList& params)
 {
@@ -32,7 +41,8 @@ ParamList withOwnValues(const PgStatement& st, const ParamList& params)
 
 PostgresConnection::PostgresConnection(const QStringList& params)
     : session_(std::make_shared<PgSession>(paramValue(params, QStringLiteral("SERVER NAME")),
-          paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
+          paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD")),
+          lockTimeout(params)))
 {
 }
 
