@@ -20,7 +20,8 @@ bool parseHostOptions(const QStringList& arguments, HostOptions& options, QStrin
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loads the cut-mix module and opens its list screen."));
     const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Database file (default: the demo database)."),
+                                      QStringLiteral("Database file, or a PostgreSQL server as postgresql://... or "
+                                                     "\"host=... dbname=...\" (default: the demo database)."),
                                       QStringLiteral("path"));
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),

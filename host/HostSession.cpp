@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "DemoDatabase.h"
+#include "PostgresDatabase.h"
 #include "Driver.h"
 #include "Errors.h"
 #include "TDatabase.h"
@@ -20,16 +21,21 @@ vdb::Connection& connectionOf(vdb_handle handle)
 
 } // namespace
 
-HostSession::HostSession(const QString& path) : path_(path)
+// A server text is kept without its user and password: the host connects
+// as the configured user and hands the text on to the module.
+HostSession::HostSession(const QString& path)
+    : path_(vdb::isServerConnectionText(path) ? mixcorte::server::withoutLogon(path) : path)
 {
-    const QFileInfo file(path);
-    if (!file.exists()) throw std::runtime_error(("Database not found: " + path).toStdString());
-    if (!file.isReadable()) throw std::runtime_error(("Database not readable: " + path).toStdString());
+    if (!vdb::isServerConnectionText(path)) {
+        const QFileInfo file(path);
+        if (!file.exists()) throw std::runtime_error(("Database not found: " + path).toStdString());
+        if (!file.isReadable()) throw std::runtime_error(("Database not readable: " + path).toStdString());
+    }
 
-    const QByteArray params = mixcorte::server::connectionParams(path).join(u'\n').toUtf8();
+    const QByteArray params = mixcorte::server::connectionParams(path_).join(u'\n').toUtf8();
     handle_ = vdb_open("ORACLE", params.constData());
     if (!handle_)
-        throw std::runtime_error(("Cannot open the database " + path + ": ").toStdString() + vdb_last_error());
+        throw std::runtime_error(("Cannot open the database " + path_ + ": ").toStdString() + vdb_last_error());
 }
 
 HostSession::~HostSession()

@@ -8,9 +8,9 @@
 // before it hands the connection to a module.
 class HostSession {
 public:
-    // Opens the database at `path` with the configured user. Raises
-    // std::runtime_error with a clear message when the file is missing or
-    // cannot be opened as a database.
+    // Opens the database at `path` (a file, or a PostgreSQL server text)
+    // with the configured user. Raises std::runtime_error with a clear
+    // message when the file is missing or the database cannot be opened.
     explicit HostSession(const QString& path);
     ~HostSession();
     HostSession(const HostSession&) = delete;

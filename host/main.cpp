@@ -8,6 +8,7 @@
 // the time of the whole run is the time from start to the painted list.
 
 #include "DemoDatabase.h"
+#include "Driver.h"
 #include "FirstPaint.h"
 #include "HostOptions.h"
 #include "HostSession.h"
@@ -31,11 +32,12 @@ int fail(const QString& message)
 }
 
 // The database asked for (it must exist), else the configured or the
-// per-user demo database, created with demo data on first use.
+// per-user demo database, created with demo data on first use (a database
+// server's is made with mixcorte-createdb).
 QString databasePath(const HostOptions& options)
 {
     const QString path = mixcorte::server::databaseToUse(options.databasePath);
-    if (options.databasePath.isEmpty() && !QFileInfo::exists(path))
+    if (options.databasePath.isEmpty() && !vdb::isServerConnectionText(path) && !QFileInfo::exists(path))
         mixcorte::server::createDatabase(path, mixcorte::server::Content::DemoData);
     return path;
 }

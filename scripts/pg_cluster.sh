@@ -6,8 +6,8 @@
 #
 # The server listens on a Unix socket in DIR only (no TCP port) and asks
 # every client for a password. `start` creates the login role "mixcorte"
-# with a random password (allowed to create databases, which the benchmarks
-# do) and its database "mixcorte", writes the libpq
+# (which may create databases and roles, as the tests and benchmarks do)
+# with a random password and its database "mixcorte", writes the libpq
 # connection string to DIR/conninfo and prints it. Run as root, the server
 # runs as the "postgres" user. `start` stops what it began when it fails.
 set -euo pipefail
@@ -57,7 +57,7 @@ start_cluster() {
     start >/dev/null
 
   PGPASSWORD="$superpass" "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -U postgres -d postgres \
-    -c "CREATE ROLE mixcorte LOGIN CREATEDB PASSWORD '$rolepass'" \
+    -c "CREATE ROLE mixcorte LOGIN CREATEDB CREATEROLE PASSWORD '$rolepass'" \
     -c "CREATE DATABASE mixcorte OWNER mixcorte" >/dev/null
   local conninfo="host=$dir dbname=mixcorte user=mixcorte password=$rolepass"
   printf '%s\n' "$conninfo" >"$dir/conninfo"

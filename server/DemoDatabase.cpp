@@ -1,11 +1,11 @@
 #include "DemoDatabase.h"
 
 #include "Config.h"
-#include "DemoLogo.h"
+#include "DatabaseContent.h"
+#include "PostgresDatabase.h"
 #include "Driver.h"
 #include "Errors.h"
 #include "SqlScript.h"
-#include "sqlite/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +23,9 @@ namespace {
 
 const QString upperCaseAndDigits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 const QString lettersAndDigits = upperCaseAndDigits + QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-const QString hexDigits = QStringLiteral("0123456789abcdef");
 constexpr int rolePasswordLength = 29;
 constexpr int userPasswordLength = 24;
-constexpr int saltLength = 32;
 const QString defaultUserName = QStringLiteral("VORTA");
-const QString roleName = QStringLiteral("VORTA_USER");
 
 // The schema in the order it is built; the demo data follows.
 const char* const schemaScripts[] = {
@@ -36,28 +33,15 @@ const char* const schemaScripts[] = {
 };
 const char* const demoDataScript = "demo_data.sql";
 const char* const demoAccountingScript = "demo_accounting.sql";
+const char* const demoAccountingRoutineScript = "demo_accounting_routine.sql";
 
 // The demo's online accounting refuses any cut mix whose description starts
 // with CONTABILIZAR, on insert and on update.
 const char* const demoAccountingTriggers[] = {"INSERT", "UPDATE"};
 
-// Each sequence draws the keys of one table.
-struct KeySequence {
-    const char* sequence;
-    const char* table;
-    const char* key;
-};
-const KeySequence keySequences[] = {
-    {"VORTA_PCP.SQ_MIX_CORTE", "VORTA_PCP.MIX_CORTE", "ID_MIX_CORTE"},
-    {"VORTA_PCP.SQ_MIX_CORTE_ORIGEM", "VORTA_PCP.MIX_CORTE_ORIGEM", "ID_MIX_CORTE_ORIGEM"},
-    {"VORTA_PCP.SQ_MIX_CORTE_DERIVADO", "VORTA_PCP.MIX_CORTE_DERIVADO", "ID_MIX_CORTE_DERIVADO"},
-};
-
 // Files the engine keeps next to a database file: its journals, and the
 // sequences' own file with its journals.
 const char* const companionSuffixes[] = {"-wal", "-shm", "-journal", "-seq", "-seq-wal", "-seq-shm", "-seq-journal"};
-
-using Row = std::vector<vdb::Variant>;
 
 QString configuredOrGenerated(const QString& key, const std::function<QString()>& generate)
 {
@@ -69,22 +53,10 @@ QString configuredOrGenerated(const QString& key, const std::function<QString()>
     return value;
 }
 
-std::vector<Row> readRows(vdb::Connection& connection, const QString& sql, const vdb::ParamList& params = {})
-{
-    std::vector<Row> rows;
-    auto cursor = connection.open(sql, params);
-    const int columnCount = int(cursor->columns().size());
-    while (cursor->next()) {
-        Row row;
-        for (int i = 0; i < columnCount; ++i) row.push_back(cursor->value(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 void createDemoAccounting(vdb::Connection& connection)
 {
     runSqlScript(connection, serverScript(QLatin1String(demoAccountingScript)));
+    runSqlScript(connection, serverScript(QLatin1String(demoAccountingRoutineScript)));
     for (const char* event : demoAccountingTriggers)
         connection.execute(
             QStringLiteral("CREATE TRIGGER VORTA_PCP.TG_MIX_CORTE_CONTABIL_%1 BEFORE %1 ON VORTA_PCP.MIX_CORTE "
@@ -95,40 +67,10 @@ void createDemoAccounting(vdb::Connection& connection)
             {});
 }
 
-void storeDemoLogo(vdb::Connection& connection)
-{
-    connection.execute(QStringLiteral("UPDATE VORTA_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO"),
-                       {{QStringLiteral("LOGOTIPO"), toBmp(demoLogo())}});
-}
-
-// Each sequence starts after the highest key its table holds, so that keys
-// drawn later never meet the demo rows.
-void createSequences(vdb::Connection& connection)
-{
-    for (const KeySequence& s : keySequences) {
-        const auto rows = readRows(connection, QStringLiteral("SELECT NVL(MAX(%1), 0) + 1 FROM %2")
-                                                   .arg(QLatin1String(s.key), QLatin1String(s.table)));
-        const int start = rows.front().front().toInt();
-        connection.execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2").arg(QLatin1String(s.sequence)).arg(start),
-                           {});
-    }
-}
-
-// Passwords travel as parameters only; the database keeps salted hashes.
-void storeAccount(vdb::Connection& connection, const QString& table, const QString& name, const QString& password)
-{
-    const QString salt = randomPassword(saltLength, hexDigits);
-    connection.execute(QStringLiteral("INSERT INTO \"%1\" (NAME, SALT, PASSWORD_HASH) VALUES (:NAME, :SALT, :HASH)")
-                           .arg(table),
-                       {{QStringLiteral("NAME"), name},
-                        {QStringLiteral("SALT"), salt},
-                        {QStringLiteral("HASH"), vdb::passwordHash(salt, password)}});
-}
-
 void createSecurity(vdb::Connection& connection, const Credentials& credentials)
 {
-    storeAccount(connection, QStringLiteral("VDB$ROLE"), roleName, credentials.rolePassword);
-    storeAccount(connection, QStringLiteral("VDB$USER"), credentials.userName, credentials.password);
+    storeSaltedHash(connection, QStringLiteral("\"VDB$ROLE\""), roleName, credentials.rolePassword);
+    storeSaltedHash(connection, QStringLiteral("\"VDB$USER\""), credentials.userName, credentials.password);
 }
 
 void buildDatabase(vdb::Connection& connection, Content content, const Credentials& credentials)
@@ -268,13 +210,14 @@ QString databaseToUse(const QString& requested)
     QString path = requested;
     if (path.isEmpty()) path = vdb::configParameterValue(QStringLiteral("SERVER_NAME"));
     if (path.isEmpty()) path = defaultDatabasePath();
-    return QFileInfo(path).absoluteFilePath();
+    return vdb::isServerConnectionText(path) ? path : QFileInfo(path).absoluteFilePath();
 }
 
 void configureDatabase(const QString& path)
 {
-    if (vdb::configParameterValue(QStringLiteral("SERVER_NAME")).isEmpty())
-        vdb::setConfigValue(QStringLiteral("SERVER_NAME"), QFileInfo(path).absoluteFilePath());
+    if (!vdb::configParameterValue(QStringLiteral("SERVER_NAME")).isEmpty()) return;
+    vdb::setConfigValue(QStringLiteral("SERVER_NAME"),
+                        vdb::isServerConnectionText(path) ? withoutLogon(path) : QFileInfo(path).absoluteFilePath());
 }
 
 void removeDatabaseFiles(const QString& path)
@@ -285,6 +228,11 @@ void removeDatabaseFiles(const QString& path)
 
 void createDatabase(const QString& path, Content content, bool replaceExisting)
 {
+    if (vdb::isServerConnectionText(path)) {
+        createServerDatabase(path, content, replaceExisting, ensureCredentials());
+        configureDatabase(path);
+        return;
+    }
     if (QFileInfo::exists(path)) {
         if (!replaceExisting)
             throw vdb::Exception(QStringLiteral("O banco de dados já existe: ") + path);

@@ -37,14 +37,16 @@ QStringList connectionParams(const QString& path);
 // (~/.local/share/mixcorte/demo.db); its folder is created when missing.
 QString defaultDatabasePath();
 
-// The database file that mixcorte-host and mixcorte-createdb work on:
+// The database that mixcorte-host and mixcorte-createdb work on:
 // `requested` when given, else the configured SERVER_NAME, else
-// defaultDatabasePath(); always absolute.
+// defaultDatabasePath(); a file path made absolute, or a PostgreSQL server
+// text (vdb::isServerConnectionText) as it is.
 QString databaseToUse(const QString& requested);
 
 // Makes the database at `path` the configured one (SERVER_NAME) when the
 // configuration names none yet, so that the module's own connection opens
-// the same file as the host that set it up. A configured one stays.
+// the same database as the host that set it up; a server text is kept
+// without its user and password. A configured one stays.
 void configureDatabase(const QString& path);
 
 // Creates a new database file at `path`: the schemas, tables, per-session
@@ -55,7 +57,8 @@ void configureDatabase(const QString& path);
 // `replaceExisting` is true (else vdb::Exception). On failure nothing is
 // left behind. The configuration gets what the new database needs: the
 // credentials (ensureCredentials) and, when it names no database yet, this
-// one (configureDatabase), whoever creates it.
+// one (configureDatabase), whoever creates it. A PostgreSQL server text
+// instead builds the database on that server (createServerDatabase).
 void createDatabase(const QString& path, Content content, bool replaceExisting = false);
 
 // Deletes the database file at `path` with the engine's companion files.

@@ -20,6 +20,14 @@ namespace mixcorte::server {
 // (so generated passwords land there), and a database component with the
 // given alias is connected to the file. Everything is removed at the end and
 // MIXCORTE_CONFIG is given back its earlier value.
+//
+// With MIXCORTE_ENGINE=postgresql the database is instead a new database of
+// the PostgreSQL server that MIXCORTE_PG names (a "host=... dbname=..."
+// text whose user may create databases and roles), with a login user of its
+// own; path() is then the server text without user and password. Its
+// connections run the host's after-connect statement (SET ROLE VORTA_USER
+// IDENTIFIED BY ...), without which the login reads nothing of the module.
+// The database and its login are dropped at the end.
 class ScratchDatabase {
 public:
     explicit ScratchDatabase(Content content = Content::DemoData,
@@ -28,6 +36,9 @@ public:
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
+    // Whether this scratch database lives on a PostgreSQL server.
+    static bool onServer();
+
     const QString& path() const { return path_; }
     QString folder() const { return folder_.path(); }
     // Connection parameters with the configured user and password.
@@ -35,16 +46,20 @@ public:
 
     // The database component on the file; its own session.
     vdb::TDatabase& database() const { return *database_; }
-    // Another session on the same file, independent of the component's.
-    std::unique_ptr<vdb::Connection> openSession() const;
+    // Another session on the same database, independent of the component's,
+    // with `extraParams` (NAME=VALUE) added to the connection parameters.
+    std::unique_ptr<vdb::Connection> openSession(const QStringList& extraParams = {}) const;
 
 private:
     void restoreConfig() const;
+    void createOnServer(Content content);
+    void dropFromServer() const;
 
     QByteArray previousConfig_;
     bool hadConfig_ = false;
     QTemporaryDir folder_;
     QString path_;
+    QString serverDatabase_; // on a server: the database's and its login's name
     std::unique_ptr<vdb::TDatabase> database_;
 };
 

@@ -3,7 +3,9 @@
 // the configuration; missing ones are generated and stored there, never shown.
 
 #include "DemoDatabase.h"
+#include "PostgresDatabase.h"
 
+#include "Config.h"
 #include "Driver.h"
 #include "Errors.h"
 
@@ -32,7 +34,9 @@ Options parseOptions(const QCoreApplication& app)
         "Cria o banco de dados do módulo de mix de corte com dados de demonstração."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("Arquivo do banco (padrão: SERVER_NAME da configuração, "
+                                      QStringLiteral("Arquivo do banco, ou servidor PostgreSQL (postgresql://... ou "
+                                                     "\"host=... dbname=...\", com um usuário que cria papéis) "
+                                                     "(padrão: SERVER_NAME da configuração, "
                                                      "senão ~/.local/share/mixcorte/demo.db)."),
                                       QStringLiteral("PATH"));
     const QCommandLineOption schemaOnly(QStringLiteral("schema-only"),
@@ -45,19 +49,26 @@ Options parseOptions(const QCoreApplication& app)
     return {parser.value(database), parser.isSet(schemaOnly), parser.isSet(force), parser.isSet(print)};
 }
 
+// Listed as the module's user sees it: on a server, once the role is enabled.
 void printContent(const QString& path, QTextStream& out)
 {
-    auto connection = vdb::openConnection(QStringLiteral("SQLITE"), connectionParams(path));
+    const bool onServer = vdb::isServerConnectionText(path);
+    auto connection = vdb::openConnection(onServer ? QStringLiteral("ORACLE") : QStringLiteral("SQLITE"),
+                                          connectionParams(onServer ? withoutLogon(path) : path));
+    if (onServer)
+        connection->execute(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + vdb::configRolePassword(), {});
     out << describeDatabase(*connection);
 }
 
 int run(const Options& options, QTextStream& out)
 {
     const QString path = databaseToUse(options.database);
-    const bool listExisting = options.print && !options.force && QFileInfo::exists(path);
+    const bool onServer = vdb::isServerConnectionText(path);
+    const bool exists = onServer ? serverHoldsModule(path) : QFileInfo::exists(path);
+    const bool listExisting = options.print && !options.force && exists;
     if (!listExisting) {
         createDatabase(path, options.schemaOnly ? Content::SchemaOnly : Content::DemoData, options.force);
-        out << QStringLiteral("Banco de dados criado: %1\n").arg(path);
+        out << QStringLiteral("Banco de dados criado: %1\n").arg(onServer ? withoutLogon(path) : path);
     }
     if (options.print) printContent(path, out);
     return 0;

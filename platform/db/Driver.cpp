@@ -27,9 +27,18 @@ void registerDriver(const QString& driverName, DriverFactory factory)
     drivers().insert(driverName.trimmed().toUpper(), std::move(factory));
 }
 
+bool isServerConnectionText(const QString& serverName)
+{
+    static const QRegularExpression serverText(QStringLiteral("^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"));
+    return serverText.match(serverName).hasMatch();
+}
+
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params)
 {
-    const auto found = drivers().constFind(driverName.trimmed().toUpper());
+    QString driver = driverName.trimmed().toUpper();
+    if (driver == QLatin1String("ORACLE") && isServerConnectionText(paramValue(params, QStringLiteral("SERVER NAME"))))
+        driver = QStringLiteral("POSTGRESQL");
+    const auto found = drivers().constFind(driver);
     if (found == drivers().constEnd())
         throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
     return found.value()(params);

@@ -118,8 +118,14 @@ private:
     std::shared_ptr<std::vector<PendingRead*>> readers_ = std::make_shared<std::vector<PendingRead*>>();
 };
 
-// Opens a connection of the named driver ("ORACLE" and "SQLITE" both name the
-// embedded engine) from NAME=VALUE parameter lines. Raises DatabaseError.
+// Whether a SERVER NAME names a database server rather than a file: a
+// PostgreSQL URI (postgresql://...) or a "host=... dbname=..." text.
+bool isServerConnectionText(const QString& serverName);
+
+// Opens a connection of the named driver from NAME=VALUE parameter lines.
+// "ORACLE" names the engine that the SERVER NAME's form tells: a server
+// text (isServerConnectionText) is the PostgreSQL driver's, anything else a
+// file of the embedded engine, which "SQLITE" names too. Raises DatabaseError.
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params);
 
 // Drivers register themselves here (the SQLite driver does at load).

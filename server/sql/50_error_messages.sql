@@ -43,3 +43,25 @@ INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (80,
   '%ORA-12899:%',
   'Texto maior que o permitido para o campo.
 Informe um texto mais curto.');
+
+-- The same refusals as the server engine words them, in Oracle's numbers.
+-- (ORA-01722, a text where a number goes, keeps Oracle's text on both.)
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (11,
+  '%ORA-00001:%',
+  'Registro duplicado: já existe um registro com esta chave.
+Verifique os dados informados.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (21,
+  '%ORA-0229_:%',
+  'Operação não permitida: o registro está relacionado a outros dados.
+Um registro referenciado não existe, ou há registros que dependem deste.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (31,
+  '%ORA-01400:%',
+  'Campo obrigatório não informado.
+Preencha todos os campos obrigatórios e tente novamente.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (51,
+  '%ORA-00054:%',
+  'O registro está bloqueado por outro usuário e o tempo de espera se esgotou.
+Tente novamente em alguns instantes.');

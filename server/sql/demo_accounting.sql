@@ -1,11 +1,11 @@
 -- The demo company's online accounting, so that a new user can see what a
 -- failure of it looks like. A cut mix whose description starts with
 -- CONTABILIZAR cannot be saved: the accounting refuses it with the marker
--- CTB_ONLINE (the triggers that do so are created by the creation program,
--- as their bodies hold semicolons). The inconsistencies it "finds" are the
--- rows of INCONSISTENCIA_DEMO of the session's company; grava_inconsistencia
--- records them when nothing else was gathered (a failed save rolls back
--- whatever it gathered on the way).
+-- CTB_ONLINE (the triggers that do so are each engine's own). The
+-- inconsistencies it "finds" are the rows of INCONSISTENCIA_DEMO of the
+-- session's company; grava_inconsistencia records them when nothing else
+-- was gathered (a failed save rolls back whatever it gathered on the way),
+-- as each engine's demo routine writes it.
 CREATE TABLE VORTA_FIS.INCONSISTENCIA_DEMO (
   CODIGO_EMPRESA NUMBER(4),
   DATA           DATE,
@@ -86,16 +86,3 @@ INSERT INTO VORTA_FIS.INCONSISTENCIA_DEMO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE,
 INSERT INTO VORTA_FIS.INCONSISTENCIA_DEMO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (1, TO_DATE('12/03/2024', 'DD/MM/YYYY'), 5070, 'NOTA FISCAL ENTRADA', 'DOC 1270', 'Conta contábil de estoque não informada para o produto derivado do mix.');
 INSERT INTO VORTA_FIS.INCONSISTENCIA_DEMO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (1, TO_DATE('12/03/2024', 'DD/MM/YYYY'), 5071, 'TRANSFERÊNCIA', 'DOC 1271', 'Centro de custo da desossa inativo na data do lançamento.');
 INSERT INTO VORTA_FIS.INCONSISTENCIA_DEMO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (1, TO_DATE('12/03/2024', 'DD/MM/YYYY'), 5072, 'PRODUÇÃO DESOSSA', 'DOC 1272', 'Histórico padrão 114 sem conta de contrapartida.');
-
-UPDATE "VDB$ROUTINE" SET BODY =
-  'INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO
-     (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)
-   SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO
-     FROM VORTA_FIS.INCONSISTENCIA_PENDENTE;
-   INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO
-     (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)
-   SELECT D.CODIGO_EMPRESA, D.DATA, D.CHAVE, D.ESPECIE, D.DOCUMENTO, D.DESCRICAO_ERRO
-     FROM VORTA_FIS.INCONSISTENCIA_DEMO D
-    WHERE D.CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA
-      AND NOT EXISTS (SELECT 1 FROM VORTA_FIS.INCONSISTENCIA_PENDENTE)'
- WHERE NAME = 'VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA';

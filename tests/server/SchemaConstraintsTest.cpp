@@ -22,6 +22,7 @@ struct RefusalCase {
     const char* name;
     const char* statement;
     const char* engineText;
+    const char* serverText; // the server's refusal is worded as Oracle's
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -31,7 +32,8 @@ class Refusal : public SchemaConstraints, public ::testing::WithParamInterface<R
 TEST_P(Refusal, TheDatabaseRefusesTheRowAndKeepsWhatItHad)
 {
     const QString error = databaseErrorOf([] { execSql({QString::fromUtf8(GetParam().statement)}); });
-    EXPECT_TRUE(error.contains(QLatin1String(GetParam().engineText))) << error.toStdString();
+    const char* expected = mixcorte::server::ScratchDatabase::onServer() ? GetParam().serverText : GetParam().engineText;
+    EXPECT_TRUE(error.contains(QLatin1String(expected))) << error.toStdString();
 }
 
 // Demo facts used below: mix 1 takes product 1 as origin and product 7 as
@@ -40,40 +42,40 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
     ::testing::Values(
         RefusalCase{"origin_of_unknown_mix", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 99, 1)",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02291"},
         RefusalCase{"origin_of_unknown_product", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, 999)",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02291"},
         RefusalCase{"derived_of_unknown_mix",
                     "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 99, 7, 0, 10, 0, NULL)",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02291"},
         RefusalCase{"derived_on_unknown_pallet_model",
                     "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 12, 0, 10, 1, 77)",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02291"},
         RefusalCase{"product_still_in_a_mix", "DELETE FROM VORTA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02292"},
         RefusalCase{"pallet_model_still_in_use", "DELETE FROM VORTA_PCP.MODELO_PALLET WHERE ID_MODELO_PALLET = 1",
-                    "FOREIGN KEY constraint failed"},
+                    "FOREIGN KEY constraint failed", "ORA-02292"},
         RefusalCase{"origin_product_twice_in_a_mix", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, 1)",
-                    "UNIQUE constraint failed"},
+                    "UNIQUE constraint failed", "ORA-00001"},
         RefusalCase{"derived_product_twice_in_a_mix",
                     "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 7, 0, 5, 0, NULL)",
-                    "UNIQUE constraint failed"},
+                    "UNIQUE constraint failed", "ORA-00001"},
         RefusalCase{"mix_key_taken", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (1, 'OUTRA', 'B')",
-                    "UNIQUE constraint failed"},
+                    "UNIQUE constraint failed", "ORA-00001"},
         RefusalCase{"product_code_taken",
                     "INSERT INTO VORTA_VEN.PRODUTO VALUES (90, '1001', 'OUTRO TRASEIRO', 'CCO')",
-                    "UNIQUE constraint failed"},
+                    "UNIQUE constraint failed", "ORA-00001"},
         RefusalCase{"mix_without_description", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (90, '', 'B')",
-                    "NOT NULL constraint failed"},
+                    "NOT NULL constraint failed", "ORA-01400"},
         RefusalCase{"origin_without_product", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 1, NULL)",
-                    "NOT NULL constraint failed"},
+                    "NOT NULL constraint failed", "ORA-01400"},
         RefusalCase{"text_as_percentage",
                     "INSERT INTO VORTA_PCP.MIX_CORTE_DERIVADO VALUES (90, 1, 12, 0, 'dez', 0, NULL)",
-                    "CHECK constraint failed"},
+                    "CHECK constraint failed", "ORA-01722"},
         RefusalCase{"text_as_mix_key", "UPDATE VORTA_PCP.MIX_CORTE SET ID_MIX_CORTE = 'A1' WHERE ID_MIX_CORTE = 3",
-                    "CHECK constraint failed"},
+                    "CHECK constraint failed", "ORA-01722"},
         RefusalCase{"text_as_company_code", "INSERT INTO VORTA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES ('UM', 'X')",
-                    "CHECK constraint failed"}),
+                    "CHECK constraint failed", "ORA-01722"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AcceptCase {
@@ -125,10 +127,20 @@ TEST_F(SchemaConstraints, DeletingAMixTakesItsLinesAlongAndNoOtherMixLines)
 // some index starts with its column.
 TEST_F(SchemaConstraints, EveryForeignKeyLeadsAnIndex)
 {
-    const auto foreignKeys = rowsOf(*openQuery(
-        {"SELECT T.NAME, F.\"from\", (SELECT COUNT(*) FROM PRAGMA_INDEX_LIST(T.NAME) I, PRAGMA_INDEX_INFO(I.NAME) C",
-         "                          WHERE C.SEQNO = 0 AND C.NAME = F.\"from\") INDEXES",
-         "FROM SQLITE_MASTER T, PRAGMA_FOREIGN_KEY_LIST(T.NAME) F WHERE T.TYPE = 'table'"}));
+    const QStringList embeddedCatalogue = {
+        "SELECT T.NAME, F.\"from\", (SELECT COUNT(*) FROM PRAGMA_INDEX_LIST(T.NAME) I, PRAGMA_INDEX_INFO(I.NAME) C",
+        "                          WHERE C.SEQNO = 0 AND C.NAME = F.\"from\") INDEXES",
+        "FROM SQLITE_MASTER T, PRAGMA_FOREIGN_KEY_LIST(T.NAME) F WHERE T.TYPE = 'table'"};
+    // The server's catalogue names the same: each single-column foreign key and the indexes its column leads.
+    const QStringList serverCatalogue = {
+        "SELECT K.TABLE_NAME, K.COLUMN_NAME, (SELECT COUNT(*) FROM PG_INDEXES I WHERE I.SCHEMANAME = K.TABLE_SCHEMA",
+        "   AND I.TABLENAME = K.TABLE_NAME AND (I.INDEXDEF LIKE '%(' || K.COLUMN_NAME || ')%'",
+        "     OR I.INDEXDEF LIKE '%(' || K.COLUMN_NAME || ',%')) INDEXES",
+        "FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS T, INFORMATION_SCHEMA.KEY_COLUMN_USAGE K",
+        "WHERE T.CONSTRAINT_TYPE = 'FOREIGN KEY' AND K.CONSTRAINT_NAME = T.CONSTRAINT_NAME",
+        "  AND K.CONSTRAINT_SCHEMA = T.CONSTRAINT_SCHEMA AND K.ORDINAL_POSITION = 1"};
+    const auto foreignKeys
+        = rowsOf(*openQuery(mixcorte::server::ScratchDatabase::onServer() ? serverCatalogue : embeddedCatalogue));
 
     ASSERT_GE(foreignKeys.size(), 5u);
     for (const Row& key : foreignKeys)

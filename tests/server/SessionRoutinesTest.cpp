@@ -190,6 +190,8 @@ struct RawErrorCase {
     const char* statement;   // fails on the demo database
     const char* engineText;  // what the raw message carries
     const char* firstLine;   // of the user's message
+    const char* serverText;  // the server's raw message is worded as Oracle's
+    bool serverKeepsText = false; // Oracle's invalid number keeps its text (see OracleRulesTest)
 };
 
 void PrintTo(const RawErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -199,34 +201,37 @@ class ErrorWording : public SessionRoutines, public ::testing::WithParamInterfac
 TEST_P(ErrorWording, RawEngineErrorsReachTheUserInPortuguese)
 {
     const RawErrorCase& c = GetParam();
+    const bool onServer = ScratchDatabase::onServer();
     const QString raw = databaseErrorOf([&] { execSql({QString::fromUtf8(c.statement)}); });
-    ASSERT_TRUE(raw.contains(QLatin1String(c.engineText))) << raw.toStdString();
+    ASSERT_TRUE(raw.contains(QLatin1String(onServer ? c.serverText : c.engineText))) << raw.toStdString();
 
     auto query = openQuery({"select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual"}, {{"1", raw}});
 
     ASSERT_EQ(columnsOf(*query), (std::vector<ColumnShape>{{"MENSAGEM", vdb::TFieldType::ftString}}));
-    EXPECT_EQ(query->Fields(0)->AsString().section(u'\n', 0, 0), QString::fromUtf8(c.firstLine));
+    const QString firstLine = onServer && c.serverKeepsText ? raw.section(u'\n', 0, 0) : QString::fromUtf8(c.firstLine);
+    EXPECT_EQ(query->Fields(0)->AsString().section(u'\n', 0, 0), firstLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorWording,
     ::testing::Values(
         RawErrorCase{"duplicate_key", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (1, 'OUTRA', 'B')",
-                     "UNIQUE constraint failed", "Registro duplicado: já existe um registro com esta chave."},
+                     "UNIQUE constraint failed", "Registro duplicado: já existe um registro com esta chave.", "ORA-00001"},
         RawErrorCase{"missing_parent", "INSERT INTO VORTA_PCP.MIX_CORTE_ORIGEM VALUES (90, 999, 1)",
                      "FOREIGN KEY constraint failed",
-                     "Operação não permitida: o registro está relacionado a outros dados."},
+                     "Operação não permitida: o registro está relacionado a outros dados.", "ORA-02291"},
         RawErrorCase{"empty_required_text", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES (90, '', 'B')",
-                     "NOT NULL constraint failed", "Campo obrigatório não informado."},
+                     "NOT NULL constraint failed", "Campo obrigatório não informado.", "ORA-01400"},
         RawErrorCase{"text_in_number", "INSERT INTO VORTA_PCP.MIX_CORTE VALUES ('X9', 'TESTE', 'B')",
-                     "CHECK constraint failed", "Valor inválido: o campo aceita somente números."},
+                     "CHECK constraint failed", "Valor inválido: o campo aceita somente números.", "ORA-01722",
+                     true},
         RawErrorCase{"text_past_the_column_width",
                      "UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = RPAD('X', 101, 'X') WHERE ID_MIX_CORTE = 1",
                      "ORA-12899: value too large for column \"VORTA_PCP\".\"MIX_CORTE\".\"DESCRICAO\"",
-                     "Texto maior que o permitido para o campo."},
+                     "Texto maior que o permitido para o campo.", "ORA-12899: value too large for column"},
         RawErrorCase{"number_past_the_column_precision",
                      "UPDATE VORTA_PCP.MIX_CORTE_DERIVADO SET PERCENTUAL_PESO_ENTRADA = 100000", "ORA-01438",
-                     "Valor maior que o permitido para o campo."}),
+                     "Valor maior que o permitido para o campo.", "ORA-01438"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Checks are worded by their constraint: the type checks of number columns
@@ -234,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 // gets a wording of its own, never the number wording.
 TEST_F(SessionRoutines, ACheckThatIsNoTypeCheckKeepsTheEnginesText)
 {
+    if (ScratchDatabase::onServer()) GTEST_SKIP() << "on the server the module's role creates no tables";
     execSql({"CREATE TABLE VORTA_PCP.TESTE_VALORES (TIPO VARCHAR2(1), "
              "CONSTRAINT CK_TESTE_VALORES_TIPO CHECK (TIPO IN ('P', 'M')))"});
     const QString raw = databaseErrorOf([] { execSql({"INSERT INTO VORTA_PCP.TESTE_VALORES VALUES ('X')"}); });
@@ -273,14 +279,16 @@ TEST_F(SessionRoutines, LockTimeoutReachesTheUserInPortuguese)
     auto holder = db.openSession();
     holder->startTransaction();
     holder->execute(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = 'EM USO' WHERE ID_MIX_CORTE = 1"), {});
-    auto waiter = vdb::openConnection(QStringLiteral("ORACLE"), db.params() << QStringLiteral("BUSY TIMEOUT=20"));
+    auto waiter = db.openSession({QStringLiteral("BUSY TIMEOUT=20")});
 
     const QString raw = databaseErrorOf([&] {
         waiter->execute(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = 'OUTRO' WHERE ID_MIX_CORTE = 1"), {});
     });
     holder->rollback();
 
-    ASSERT_TRUE(raw.contains(QLatin1String("is locked"))) << raw.toStdString();
+    // The server words the wait that ran out as Oracle's ORA-00054.
+    const char* lockText = ScratchDatabase::onServer() ? "ORA-00054" : "is locked";
+    ASSERT_TRUE(raw.contains(QLatin1String(lockText))) << raw.toStdString();
     EXPECT_TRUE(userMessage(raw).toString().startsWith(QStringLiteral("O registro está bloqueado por outro usuário")));
 }
 
@@ -431,6 +439,7 @@ double localNow()
 
 TEST_F(SessionRoutines, ClockOffsetSettingMovesTheServerDate)
 {
+    if (ScratchDatabase::onServer()) GTEST_SKIP() << "SYSDATE is the server's own clock, which no setting moves";
     constexpr double oneMinute = 1.0 / (24 * 60);
     EXPECT_NEAR(serverNow(), localNow(), oneMinute);
 

@@ -32,10 +32,13 @@ void ResultFree::operator()(pg_result* r) const
     PQclear(r);
 }
 
-PgSession::PgSession(const QString& server, const QString& user, const QString& password)
+PgSession::PgSession(const QString& server, const QString& user, const QString& password, int lockTimeoutMs)
+    : lockTimeoutMs_(lockTimeoutMs)
 {
     const QByteArray serverText = server.trimmed().toUtf8();
-    const QByteArray userText = user.trimmed().toUtf8();
+    // A user name is an Oracle name, the same in any case; the server keeps
+    // the names it folds in lower case.
+    const QByteArray userText = user.trimmed().toLower().toUtf8();
     const QByteArray passwordText = password.toUtf8();
     secrets_ = passwordsIn(serverText);
     if (!password.isEmpty()) secrets_ << password;
@@ -76,6 +79,7 @@ PgSession::PgSession(const QString& server, const QString& user, const QString& 
 void PgSession::configure()
 {
     run("SET DateStyle = ISO, YMD");
+    if (lockTimeoutMs_ >= 0) run("SET lock_timeout = " + QByteArray::number(lockTimeoutMs_));
 }
 
 PgSession::~PgSession()
@@ -118,6 +122,16 @@ Result PgSession::run(const QByteArray& sql, const BoundValues* values)
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw);
     return result;
+}
+
+void PgSession::runScript(const QByteArray& sql)
+{
+    ensureConnected();
+    // A text of several statements is one implicit transaction on the
+    // server; the result is the last statement's, or the failing one's.
+    Result result(PQexec(conn_, sql.constData()));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) raiseFailure(result.get());
 }
 
 void PgSession::raiseFailure(pg_result* result)

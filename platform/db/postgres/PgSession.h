@@ -37,14 +37,18 @@ public:
 class PgSession {
 public:
     // `server`: a libpq URI or "host=... dbname=..." text; user and
-    // password, when given, override what it names.
-    PgSession(const QString& server, const QString& user, const QString& password);
+    // password, when given, override what it names. A lock wait longer
+    // than `lockTimeoutMs` fails (ORA-00054); below 0 a lock is waited for
+    // as long as it is held, as Oracle waits.
+    PgSession(const QString& server, const QString& user, const QString& password, int lockTimeoutMs = -1);
     ~PgSession();
     PgSession(const PgSession&) = delete;
     PgSession& operator=(const PgSession&) = delete;
 
     // Runs one statement; raises the worded error when the server refuses it.
     Result run(const QByteArray& sql, const BoundValues* values = nullptr);
+    // Runs a text of several statements of the server's own SQL at once.
+    void runScript(const QByteArray& sql);
     // Runs `work` so that its failure leaves an open transaction as it was
     // before (a savepoint around it), as a failed statement does in Oracle.
     void guarded(const std::function<void()>& work);
@@ -83,6 +87,7 @@ private:
     std::vector<OpenCursor*> cursors_;
     int cursorCount_ = 0;
     int guardDepth_ = 0;
+    int lockTimeoutMs_ = -1;
 };
 
 } // namespace vdb::postgres

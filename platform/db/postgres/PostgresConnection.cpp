@@ -19,11 +19,30 @@ namespace {
     return true;
 }();
 
+// "BUSY TIMEOUT" in milliseconds, as the embedded engine takes it; -1 when
+// not given.
+int lockTimeout(const QStringList& params)
+{
+    bool ok = false;
+    const int ms = paramValue(params, QStringLiteral("BUSY TIMEOUT")).trimmed().toInt(&ok);
+    return ok && ms >= 0 ? ms : -1;
+}
+
+// The statement's own values first: they are matched before the caller's.
+ParamList withOwnValues(const PgStatement& st, const ParamList& params)
+{
+    if (st.ownValues.empty()) return params;
+    ParamList all = st.ownValues;
+    all.insert(all.end(), params.begin(), params.end());
+    return all;
+}
+
 } // namespace
 
 PostgresConnection::PostgresConnection(const QStringList& params)
     : session_(std::make_shared<PgSession>(paramValue(params, QStringLiteral("SERVER NAME")),
-          paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
+          paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD")),
+          lockTimeout(params)))
 {
 }
 
@@ -45,7 +64,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     if (tr->atomic || tr->statements.size() != 1 || !tr->statements.front().returnsRows)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const PgStatement& st = tr->statements.front();
-    const BoundValues values = boundValues(st.paramNames, params);
+    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
     // In a read transaction begun for this cursor alone a failure harms no
     // one else: it needs no savepoint of its own.
@@ -103,9 +122,17 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
     return changed;
 }
 
+void PostgresConnection::executeNative(const QString& script)
+{
+    settleReads();
+    session_->ensureConnected();
+    endReadTransaction();
+    session_->guarded([&] { session_->runScript(script.toUtf8()); });
+}
+
 int PostgresConnection::run(const PgStatement& st, const ParamList& params)
 {
-    const BoundValues values = boundValues(st.paramNames, params);
+    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     const Result result = session_->run(st.text.toUtf8(), &values);
     const char* tuples = PQcmdTuples(result.get());
     return tuples && *tuples ? QByteArray(tuples).toInt() : 0;

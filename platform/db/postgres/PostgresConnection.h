@@ -13,8 +13,9 @@ class PgSession;
 // A connection to a PostgreSQL server over libpq, spoken to in the Oracle
 // dialect (PostgresDialect.h). Opening parameters: "SERVER NAME" (a libpq
 // URI or "host=... dbname=..." text), "USER NAME" and "PASSWORD", which
-// override what the server text names. No message of the driver ever holds
-// the password.
+// override what the server text names; "BUSY TIMEOUT" (milliseconds) bounds
+// a wait for a lock, which is otherwise waited out. No message of the driver
+// ever holds the password.
 //
 // Read consistency: a cursor is a server-side cursor in a transaction (the
 // caller's, or a read transaction the driver begins when there is none) and
@@ -43,6 +44,12 @@ public:
     bool inTransaction() const override;
 
     QString translate(const QString& sql) override;
+
+    // Runs statements written in the server's own SQL (PL/pgSQL bodies
+    // included), untranslated and without parameters, in one go: what
+    // builds the server's objects. Outside a transaction they commit
+    // together or not at all.
+    void executeNative(const QString& script);
 
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);

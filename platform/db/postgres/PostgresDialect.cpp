@@ -4,9 +4,12 @@
 #include "../SqlLexer.h"
 #include "../oracle/OracleReading.h"
 #include "../oracle/SharedWriters.h"
+#include "PgCommands.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace vdb::postgres {
 
@@ -433,6 +436,37 @@ Tokens rowIds(const Tokens& t, PassContext&)
     return out;
 }
 
+// The dotted names of two parts a statement names, in upper case: the
+// tables (and schema-qualified names) it reads.
+QSet<QString> twoPartNames(const Tokens& t)
+{
+    QSet<QString> names;
+    for (int i = 0; i < size(t); ++i)
+        if (startsChain(t, i) && readChain(t, i).parts.size() == 2) names.insert(readChain(t, i).name().toUpper());
+    return names;
+}
+
+// A routine of a package, schema.package.routine, is the routine of the
+// schema schema$package on this server, which reads three parts as
+// database.schema.routine; one called without arguments gets its
+// parentheses. Three parts whose first two name a table of the statement
+// are that table's column, as in Oracle:
+//   select vorta.pkg_vorta.get_empresa from dual  ->  select vorta$pkg_vorta.get_empresa() from dual
+Tokens packagedRoutines(const Tokens& t, PassContext&)
+{
+    const QSet<QString> tables = twoPartNames(t);
+    return oracle::rewriteChains(t, [&](const NameChain& chain, Tokens& out) {
+        const auto quoted = [&](int part) { return t[size_t(part)].kind != Kind::Word; };
+        if (chain.parts.size() != 3 || std::any_of(chain.parts.begin(), chain.parts.end(), quoted)
+            || tables.contains((chain.names[0] + u'.' + chain.names[1]).toUpper())) return false;
+        const int next = nextSignificant(t, chain.end, size(t));
+        const bool called = next < size(t) && isSymbol(t[size_t(next)], "(");
+        appendSql(out, QStringLiteral("%1$%2.%3%4").arg(t[size_t(chain.parts[0])].text, t[size_t(chain.parts[1])].text,
+                           t[size_t(chain.parts[2])].text, called ? QString() : QStringLiteral("()")));
+        return true;
+    });
+}
+
 // Oracle's one-row table:   from dual  ->  from (SELECT 'X' AS dummy) dual
 Tokens dualTable(const Tokens& t, PassContext&)
 {
@@ -480,6 +514,7 @@ const Pass postgresPasses[] = {
     {"Oracle types", oracleTypes},
     {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
     {"sequence draws", sequenceDraws},
+    {"packaged routines", packagedRoutines},
     {"SYSDATE", sysdateCalls},
     {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
     {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
@@ -502,8 +537,9 @@ void translateUnit(const Tokens& statement, PgTranslation& out)
 {
     const std::vector<int> sig = significantIn(statement, {0, size(statement)});
     if (sig.empty() || (sig.size() == 1 && isWord(statement[size_t(sig[0])], "NULL"))) return;
+    if (setRoleStatements(statement, out)) return;
     PassContext c;
-    Tokens t = oracle::rewriteOuterJoins(statement, oracle::InnerEntries::CrossJoined);
+    Tokens t = oracle::rewriteOuterJoins(procedureCall(statement), oracle::InnerEntries::CrossJoined);
     for (const Pass& pass : postgresPasses) t = pass.run(t, c);
     for (const SqlToken& tok : t)
         if (isSymbol(tok, "(+)")) throw DatabaseError(oracle::outerJoinError);

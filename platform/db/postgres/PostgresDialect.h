@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../Driver.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,6 +13,7 @@ struct PgStatement {
     QString text; // parameters as $1, $2, ...
     QStringList paramNames; // name of $1, $2, ... as first written
     bool returnsRows = false; // a query (SELECT, WITH, VALUES)
+    ParamList ownValues; // values the translation binds itself, ahead of the caller's
 };
 
 // The result of translating one statement text.

@@ -1,0 +1,140 @@
+// The role VORTA_USER and the per-session state on a PostgreSQL server
+// (MIXCORTE_ENGINE=postgresql): a login reads nothing of the module until
+// the role is enabled with its password, and what one session keeps no
+// other session sees. The embedded engine has no rights to guard, so these
+// run on the server only.
+
+#include "ScratchDatabase.h"
+
+#include "Config.h"
+#include "Driver.h"
+#include "QuerySupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+using mixcorte::server::ScratchDatabase;
+using vdb::Variant;
+
+Variant valueIn(vdb::Connection& session, const QString& sql)
+{
+    auto cursor = session.open(sql, {});
+    return cursor->next() ? cursor->value(0) : Variant();
+}
+
+QString errorIn(vdb::Connection& session, const QString& sql)
+{
+    return databaseErrorOf([&] {
+        if (sql.startsWith(QLatin1String("SELECT")))
+            valueIn(session, sql);
+        else
+            session.execute(sql, {});
+    });
+}
+
+QString enableRole(const QString& password)
+{
+    return QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + password;
+}
+
+const QString insufficientPrivileges = QStringLiteral("ORA-01031: insufficient privileges");
+
+class ServerRoles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ScratchDatabase::onServer()) GTEST_SKIP() << "roles are guarded on a database server only";
+        db = std::make_unique<ScratchDatabase>();
+    }
+
+    // A connection of the module's login user that has not enabled the role.
+    std::unique_ptr<vdb::Connection> login() const
+    {
+        return vdb::openConnection(QStringLiteral("ORACLE"), db->params());
+    }
+
+    std::unique_ptr<ScratchDatabase> db;
+};
+
+// Every kind of object the module uses, read, written, drawn or called.
+const char* const moduleStatements[] = {
+    "SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE",
+    "SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE_DERIVADO",
+    "SELECT COUNT(*) FROM VORTA_VEN.PRODUTO",
+    "SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA",
+    "SELECT COUNT(*) FROM VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+    "SELECT COUNT(*) FROM VORTA.MENSAGEM_ERRO",
+    "SELECT COUNT(*) FROM VORTA.VORTA_SESSION",
+    "SELECT VORTA.PKG_VORTA.GET_EMPRESA FROM DUAL",
+    "SELECT VORTA_PCP.SQ_MIX_CORTE.NEXTVAL FROM DUAL",
+    "DELETE VORTA_PCP.MIX_CORTE WHERE ID_MIX_CORTE = 1",
+    "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(1); END;",
+    "SELECT COUNT(*) FROM VORTA_SEGURANCA.PAPEL",
+};
+
+TEST_F(ServerRoles, ALoginWithoutTheRoleReadsNothingOfTheModuleAndIsToldSoInOraclesWords)
+{
+    auto session = login();
+    for (const char* sql : moduleStatements)
+        EXPECT_TRUE(errorIn(*session, QString::fromUtf8(sql)).startsWith(insufficientPrivileges)) << sql;
+}
+
+TEST_F(ServerRoles, AWrongRolePasswordIsRefusedAsOnTheEmbeddedEngineAndGrantsNothing)
+{
+    auto session = login();
+    const QString wrong = vdb::configRolePassword().toLower();
+    const QString error = errorIn(*session, enableRole(wrong));
+
+    EXPECT_EQ(error, QStringLiteral("ORA-01979: missing or invalid password for role 'VORTA_USER'"));
+    EXPECT_TRUE(errorIn(*session, QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).startsWith(insufficientPrivileges));
+    EXPECT_TRUE(errorIn(*session, QStringLiteral("SET ROLE VORTA_USER")).startsWith(insufficientPrivileges));
+}
+
+TEST_F(ServerRoles, TheRolePasswordTravelsOutsideTheStatementsText)
+{
+    auto session = login();
+    const QString password = vdb::configRolePassword();
+    EXPECT_FALSE(session->translate(enableRole(password)).contains(password));
+    EXPECT_FALSE(errorIn(*session, enableRole(password + u'X')).contains(password));
+}
+
+TEST_F(ServerRoles, TheEnabledRoleBelongsToItsSessionAlone)
+{
+    auto enabled = login();
+    auto other = login();
+    enabled->execute(enableRole(vdb::configRolePassword()), {});
+
+    EXPECT_EQ(valueIn(*enabled, QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")), Variant(3.0));
+    EXPECT_TRUE(errorIn(*other, QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).startsWith(insufficientPrivileges));
+    // Nor is the login left a member of the role, which would let it take the role on without the password.
+    EXPECT_TRUE(errorIn(*other, QStringLiteral("SET ROLE VORTA_USER")).startsWith(insufficientPrivileges));
+}
+
+TEST_F(ServerRoles, WithTheRoleTheStoredPasswordsAndTheRowsBehindTheSessionViewsStayOutOfReach)
+{
+    auto session = db->openSession();
+    for (const char* sql : {"SELECT COUNT(*) FROM VORTA_SEGURANCA.PAPEL", "SELECT COUNT(*) FROM VORTA_SESSAO.VORTA$VORTA_SESSION",
+                            "SELECT COUNT(*) FROM VORTA_SESSAO.VORTA$PKG_VORTA_ESTADO"})
+        EXPECT_TRUE(errorIn(*session, QString::fromUtf8(sql)).startsWith(insufficientPrivileges)) << sql;
+}
+
+// A session's key is its own: one that claims another live session's key
+// gets a key of its own instead, and sees none of the other's state.
+TEST_F(ServerRoles, ASessionCannotTakeAnotherSessionsState)
+{
+    auto owner = db->openSession();
+    auto intruder = db->openSession();
+    owner->execute(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(5); END;"), {});
+    const Variant ownerKey = valueIn(*owner, QStringLiteral("SELECT current_setting('vorta_sessao.chave') FROM DUAL"));
+    ASSERT_FALSE(ownerKey.toString().isEmpty());
+
+    intruder->open(QStringLiteral("SELECT set_config('vorta_sessao.chave', :k, false) FROM DUAL"),
+                   {{QStringLiteral("k"), ownerKey}})->next();
+
+    EXPECT_TRUE(valueIn(*intruder, QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA FROM DUAL")).isNull());
+    EXPECT_EQ(valueIn(*owner, QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA FROM DUAL")), Variant(5.0));
+}
+
+} // namespace
