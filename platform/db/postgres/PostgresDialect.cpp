@@ -207,6 +207,19 @@ Tokens nvlCalls(const Tokens& t, PassContext&)
     });
 }
 
+// TO_NUMBER of one argument reads a number's text, and refuses any other
+// text with the server's invalid-number error (ORA-01722), as Oracle does:
+//   to_number(:v)  ->  CAST((:v) AS numeric)
+Tokens toNumberCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "TO_NUMBER", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 1, 1);
+        appendSql(out, QStringLiteral("CAST("));
+        appendArgument(out, args[0]);
+        appendSql(out, QStringLiteral(" AS numeric)"));
+    });
+}
+
 // DECODE compares as Oracle does, NULL matching NULL:
 //   decode(a, 1, 'x', 'y')  ->  CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN ('x') ELSE ('y') END
 Tokens decodeCalls(const Tokens& t, PassContext&)
@@ -509,6 +522,7 @@ const Pass postgresPasses[] = {
     {"|| skips NULL", concatenation},
     {"NVL", nvlCalls},
     {"DECODE", decodeCalls},
+    {"TO_NUMBER", toNumberCalls},
     {"SUBSTR", substrCalls},
     {"TO_DATE", toDateCalls},
     {"Oracle types", oracleTypes},
