@@ -56,6 +56,8 @@ int Cursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
     return read;
 }
 
+void Connection::setSessionPreparation(std::function<void(Connection&)>) {}
+
 Connection::ReadHold::ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader)
     : readers_(std::move(readers))
     , reader_(reader)

@@ -108,6 +108,14 @@ public:
     };
     [[nodiscard]] std::unique_ptr<ReadHold> holdRead(PendingRead* reader);
 
+    // Prepares the session again whenever the driver has made a lost
+    // connection again: a server's new session has lost what the old one
+    // was given after connecting (its role, company, settings). `prepare`
+    // runs on this connection before the statement that found it lost; when
+    // it fails, that statement fails with its error and the next one
+    // prepares again. Connections that are never lost never call it.
+    virtual void setSessionPreparation(std::function<void(Connection&)> prepare);
+
 protected:
     // Drivers call this first in execute, startTransaction, commit and
     // rollback. Every holder is asked even when one fails; the first

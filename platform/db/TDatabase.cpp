@@ -67,6 +67,11 @@ void TDatabase::Open()
         d->own.reset();
         throw;
     }
+    // A server's session made again after a lost connection is prepared
+    // as this one was.
+    d->own->setSessionPreparation([this](Connection&) {
+        if (AfterConnect) AfterConnect(this);
+    });
 }
 
 void TDatabase::Close()

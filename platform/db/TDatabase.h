@@ -15,8 +15,9 @@ class TDataSet;
 
 // A database component: an alias that queries name, a driver, its NAME=VALUE
 // parameters, and either a connection of its own (opened from the
-// parameters, after which AfterConnect runs) or a connection attached through
-// a host's handle (never closed by this component).
+// parameters, after which AfterConnect runs, and runs again on a server's
+// session made again after a lost connection) or a connection attached
+// through a host's handle (never closed by this component).
 class TDatabase : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // never with the password, and a lost connection said plainly.
 
 #include "PgTestSupport.h"
+#include "TDatabase.h"
 
 #include <thread>
 
@@ -138,6 +139,43 @@ TEST_F(PgErrorTest, ALostConnectionIsWordedAndTheNextStatementConnectsAgain)
     EXPECT_TRUE(errorOf(db(), QStringLiteral("insert into pai values (5)")).startsWith(QLatin1String("ORA-03113")));
     db().execute(QStringLiteral("insert into pai values (6)"), {});
     EXPECT_EQ(scalar(*killer, QStringLiteral("select count(*) from pai where id = 6")), Variant(1.0));
+}
+
+// A database component prepares its session after connecting (a role, a
+// company); a session the driver makes again after a lost connection gets
+// the same preparation before the statement that found it lost, and one
+// whose preparation fails is prepared again by the next statement.
+TEST_F(PgErrorTest, ASessionMadeAgainIsPreparedAsTheFirstOneWas)
+{
+    TDatabase database;
+    database.DriverName = QStringLiteral("POSTGRESQL");
+    database.Params = {QStringLiteral("SERVER NAME=%1 options=-csearch_path=%2").arg(server_, schema_)};
+    database.SetDatabaseName(QStringLiteral("PG_PREPARED"));
+    int preparations = 0;
+    bool refuse = false;
+    database.AfterConnect = [&](TDatabase* db) {
+        ++preparations;
+        if (refuse) throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role 'X'"));
+        db->connection()->execute(QStringLiteral("select set_config('vorta.empresa', '7', false) from dual"), {});
+    };
+    database.Open();
+    const QString company = QStringLiteral("select current_setting('vorta.empresa', true) e from dual");
+    const auto killSession = [&] {
+        rows(*connect(), QStringLiteral("select pg_terminate_backend(%1) from dual").arg(pid(*database.connection())));
+    };
+
+    killSession();
+    EXPECT_TRUE(openErrorOf(*database.connection(), company).startsWith(QLatin1String("ORA-03113")));
+    EXPECT_EQ(scalar(*database.connection(), company), Variant(QStringLiteral("7")));
+    EXPECT_EQ(preparations, 2);
+
+    refuse = true;
+    killSession();
+    EXPECT_TRUE(openErrorOf(*database.connection(), company).startsWith(QLatin1String("ORA-03113")));
+    EXPECT_TRUE(openErrorOf(*database.connection(), company).startsWith(QLatin1String("ORA-01979")));
+    refuse = false;
+    EXPECT_EQ(scalar(*database.connection(), company), Variant(QStringLiteral("7")));
+    EXPECT_EQ(preparations, 4);
 }
 
 TEST_F(PgErrorTest, ALostTransactionIsRefusedUntilRolledBack)

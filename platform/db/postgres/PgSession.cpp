@@ -96,7 +96,10 @@ QString PgSession::masked(const QString& text) const
 
 void PgSession::ensureConnected()
 {
-    if (PQstatus(conn_) == CONNECTION_OK) return;
+    if (PQstatus(conn_) == CONNECTION_OK) {
+        if (unprepared_ && !preparing_) prepareAgain();
+        return;
+    }
     if (lostInTransaction)
         throw DatabaseError(lostConnectionWording(
             QStringLiteral("the open transaction was rolled back by the server; roll it back here to go on")));
@@ -104,6 +107,27 @@ void PgSession::ensureConnected()
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(notConnectedWording(masked(QString::fromUtf8(PQerrorMessage(conn_)))));
     configure();
+    unprepared_ = bool(afterReconnect);
+    prepareAgain();
+}
+
+// The statements the session was given after connecting, run again on the
+// new session; until they succeed, every statement first tries them again.
+void PgSession::prepareAgain()
+{
+    if (!unprepared_ || !afterReconnect) {
+        unprepared_ = false;
+        return;
+    }
+    preparing_ = true;
+    try {
+        afterReconnect();
+    } catch (...) {
+        preparing_ = false;
+        throw;
+    }
+    preparing_ = false;
+    unprepared_ = false;
 }
 
 bool PgSession::transactionOpen() const

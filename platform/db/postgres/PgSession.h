@@ -62,6 +62,9 @@ public:
     bool userTransaction = false; // begun by startTransaction
     bool readTransaction = false; // begun by the driver for its cursors
     bool lostInTransaction = false; // lost while a transaction was open
+    // Runs on a connection made again, before the statement that found it
+    // lost (PostgresConnection::setSessionPreparation).
+    std::function<void()> afterReconnect;
 
     QByteArray newCursorName();
     void addCursor(OpenCursor* cursor);
@@ -80,6 +83,7 @@ public:
 
 private:
     void configure();
+    void prepareAgain();
     [[noreturn]] void raiseFailure(pg_result* result);
 
     pg_conn* conn_ = nullptr;
@@ -87,6 +91,8 @@ private:
     std::vector<OpenCursor*> cursors_;
     int cursorCount_ = 0;
     int guardDepth_ = 0;
+    bool preparing_ = false;     // afterReconnect is running
+    bool unprepared_ = false;    // made again, and not prepared yet
     int lockTimeoutMs_ = -1;
 };
 

@@ -46,7 +46,20 @@ PostgresConnection::PostgresConnection(const QStringList& params)
 {
 }
 
-PostgresConnection::~PostgresConnection() = default;
+PostgresConnection::~PostgresConnection()
+{
+    // Cursors may keep the session beyond this connection.
+    session_->afterReconnect = nullptr;
+}
+
+void PostgresConnection::setSessionPreparation(std::function<void(Connection&)> prepare)
+{
+    if (!prepare) {
+        session_->afterReconnect = nullptr;
+        return;
+    }
+    session_->afterReconnect = [this, prepare = std::move(prepare)] { prepare(*this); };
+}
 
 std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QString& sql)
 {

@@ -28,8 +28,9 @@ class PgSession;
 // Every statement run inside a transaction runs under a savepoint, so that
 // a failing one leaves the transaction as it was, as in Oracle. A lost
 // connection is a DatabaseError (ORA-03113); the next statement connects
-// again, unless a transaction was open: then every statement is refused
-// until the caller rolls back.
+// again, and prepares the new session as setSessionPreparation says, unless
+// a transaction was open: then every statement is refused until the caller
+// rolls back.
 class PostgresConnection : public Connection {
 public:
     explicit PostgresConnection(const QStringList& params);
@@ -44,6 +45,7 @@ public:
     bool inTransaction() const override;
 
     QString translate(const QString& sql) override;
+    void setSessionPreparation(std::function<void(Connection&)> prepare) override;
 
     // Runs statements written in the server's own SQL (PL/pgSQL bodies
     // included), untranslated and without parameters, in one go: what
