@@ -291,6 +291,61 @@ Tokens inlineStoredFunctions(const Tokens& t, const QHash<QString, Routine>& rou
     return FunctionInliner(routines).inlineSpan(t, {0, size(t)}, depth);
 }
 
+// --- select lists -------------------------------------------------------------
+
+// The select list of the SELECT at `select`: from after it (and DISTINCT,
+// ALL or UNIQUE) to the FROM, INTO or closing parenthesis of its level.
+TokenSpan selectList(const Tokens& t, int select)
+{
+    int begin = nextSignificant(t, select + 1, size(t));
+    if (begin < size(t) && (isWord(t[size_t(begin)], "DISTINCT") || isWord(t[size_t(begin)], "ALL")
+            || isWord(t[size_t(begin)], "UNIQUE")))
+        ++begin;
+    else
+        begin = select + 1;
+    int depth = 0;
+    int end = begin;
+    for (; end < size(t); ++end) {
+        if (isSymbol(t[size_t(end)], "(")) ++depth;
+        else if (isSymbol(t[size_t(end)], ")") && --depth < 0) break;
+        else if (depth == 0 && (isWord(t[size_t(end)], "FROM") || isWord(t[size_t(end)], "INTO") || isSymbol(t[size_t(end)], ";")))
+            break;
+    }
+    return {begin, end};
+}
+
+bool isBareName(const Tokens& t, TokenSpan item)
+{
+    const std::vector<int> sig = significantIn(t, item);
+    return !sig.empty() && startsChain(t, sig.front()) && readChain(t, sig.front()).end == sig.back() + 1;
+}
+
+bool hasAlias(const Tokens& t, TokenSpan item)
+{
+    const std::vector<int> sig = significantIn(t, item);
+    if (sig.size() < 2) return false;
+    const SqlToken& last = t[size_t(sig.back())];
+    return isNamePart(last) && !isWord(last, "END") && !isWord(last, "NULL")
+        && !isSymbol(t[size_t(sig[sig.size() - 2])], ".");
+}
+
+// Oracle names a computed column by its text: words in capitals, blanks
+// as one, strings as written.
+QString oracleColumnName(const Tokens& t, TokenSpan item)
+{
+    QString name;
+    const std::vector<int> sig = significantIn(t, item);
+    for (int i = sig.front(); i <= sig.back(); ++i) {
+        const SqlToken& tok = t[size_t(i)];
+        if (!isSignificant(tok)) {
+            if (!name.endsWith(u' ')) name += u' ';
+        } else {
+            name += tok.kind == Kind::Word ? tok.text.toUpper() : tok.text;
+        }
+    }
+    return name;
+}
+
 namespace {
 
 // --- the (+) outer-join mark ------------------------------------------------

@@ -60,6 +60,20 @@ bool isPositional(const SqlToken& t, int& n);
 // used more than once is bound once. `depth`: routine nesting so far.
 Tokens inlineStoredFunctions(const Tokens& t, const QHash<QString, Routine>& routines, int depth);
 
+// --- select lists -------------------------------------------------------------
+
+// The select list of the SELECT at `select`: from after it (and DISTINCT,
+// ALL or UNIQUE) to the FROM, INTO or closing parenthesis of its level.
+TokenSpan selectList(const Tokens& t, int select);
+// Whether a select-list item is a name alone (a column, or a function
+// called without parentheses: a.b, s.p.f).
+bool isBareName(const Tokens& t, TokenSpan item);
+// Whether a select-list item ends in an alias of its own (x AS n, x n).
+bool hasAlias(const Tokens& t, TokenSpan item);
+// Oracle names a computed column by its text: words in capitals, blanks as
+// one, strings as written.
+QString oracleColumnName(const Tokens& t, TokenSpan item);
+
 // --- the (+) outer-join mark ------------------------------------------------------
 
 // ORA-01416, for a mark that no join can be made of.

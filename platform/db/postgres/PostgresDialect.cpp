@@ -97,54 +97,13 @@ bool isPositiveWholeNumber(const Tokens& arg)
 
 // --- names of computed columns ------------------------------------------------
 
-// The select list of the SELECT at `select`: from after it (and DISTINCT,
-// ALL or UNIQUE) to the FROM, INTO or closing parenthesis of its level.
-TokenSpan selectList(const Tokens& t, int select)
-{
-    int begin = nextSignificant(t, select + 1, size(t));
-    if (begin < size(t) && (isWord(t[size_t(begin)], "DISTINCT") || isWord(t[size_t(begin)], "ALL")
-            || isWord(t[size_t(begin)], "UNIQUE")))
-        ++begin;
-    else
-        begin = select + 1;
-    int depth = 0;
-    int end = begin;
-    for (; end < size(t); ++end) {
-        if (isSymbol(t[size_t(end)], "(")) ++depth;
-        else if (isSymbol(t[size_t(end)], ")") && --depth < 0) break;
-        else if (depth == 0 && (isWord(t[size_t(end)], "FROM") || isWord(t[size_t(end)], "INTO") || isSymbol(t[size_t(end)], ";")))
-            break;
-    }
-    return {begin, end};
-}
-
 // A select-list item the server names as Oracle does: a column, `*`, or
 // one with an alias of its own.
 bool namedByServer(const Tokens& t, TokenSpan item)
 {
     const std::vector<int> sig = significantIn(t, item);
     if (sig.empty() || isSymbol(t[size_t(sig.back())], "*")) return true;
-    if (startsChain(t, sig.front()) && readChain(t, sig.front()).end == sig.back() + 1) return true;
-    const SqlToken& last = t[size_t(sig.back())];
-    return sig.size() >= 2 && isNamePart(last) && !isWord(last, "END") && !isWord(last, "NULL")
-        && !isSymbol(t[size_t(sig[sig.size() - 2])], ".");
-}
-
-// Oracle names a computed column by its text: words in capitals, blanks
-// as one, strings as written.
-QString oracleColumnName(const Tokens& t, TokenSpan item)
-{
-    QString name;
-    const std::vector<int> sig = significantIn(t, item);
-    for (int i = sig.front(); i <= sig.back(); ++i) {
-        const SqlToken& tok = t[size_t(i)];
-        if (!isSignificant(tok)) {
-            if (!name.endsWith(u' ')) name += u' ';
-        } else {
-            name += tok.kind == Kind::Word ? tok.text.toUpper() : tok.text;
-        }
-    }
-    return name;
+    return oracle::isBareName(t, item) || oracle::hasAlias(t, item);
 }
 
 // A computed column without an alias gets Oracle's name for it, which the
@@ -155,9 +114,9 @@ Tokens expressionNames(const Tokens& t, PassContext&)
     QHash<int, QString> aliasAfter; // token index -> alias written after it
     for (int i = 0; i < size(t); ++i) {
         if (!isWord(t[size_t(i)], "SELECT")) continue;
-        for (const TokenSpan item : splitAtCommas(t, selectList(t, i))) {
+        for (const TokenSpan item : splitAtCommas(t, oracle::selectList(t, i))) {
             if (namedByServer(t, item)) continue;
-            const QString name = oracleColumnName(t, item);
+            const QString name = oracle::oracleColumnName(t, item);
             aliasAfter.insert(significantIn(t, item).back(),
                 QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
         }

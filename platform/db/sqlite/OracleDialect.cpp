@@ -66,6 +66,50 @@ Tokens inlineStoredFunctions(const Tokens& t, PassContext& c)
     return oracle::inlineStoredFunctions(t, c.catalogue.routines, c.depth);
 }
 
+// Whether the item calls a stored function of the catalogue.
+bool callsStoredFunction(const Tokens& t, TokenSpan item, const QHash<QString, Routine>& routines)
+{
+    for (int i = item.begin; i < item.end; ++i) {
+        if (!startsChain(t, i)) continue;
+        const NameChain chain = readChain(t, i);
+        const auto routine = routines.constFind(chain.name().toUpper());
+        if (routine != routines.constEnd() && routine->isFunction) return true;
+        i = chain.end - 1;
+    }
+    return false;
+}
+
+// A select-list item that calls a stored function, without an alias, keeps
+// the name Oracle gives it, not the text of the body put in its place: a
+// function called without parentheses is named as a column, by its last
+// part; any other item by its text.
+//   select vorta.pkg_vorta.get_empresa from dual
+//     ->  select vorta.pkg_vorta.get_empresa AS "GET_EMPRESA" from dual
+Tokens namesOfStoredFunctionCalls(const Tokens& t, PassContext& c)
+{
+    if (c.catalogue.routines.isEmpty()) return t;
+    QHash<int, QString> aliasAfter; // token index -> alias written after it
+    for (int i = 0; i < size(t); ++i) {
+        if (!isWord(t[size_t(i)], "SELECT")) continue;
+        for (const TokenSpan item : splitAtCommas(t, oracle::selectList(t, i))) {
+            if (oracle::hasAlias(t, item) || !callsStoredFunction(t, item, c.catalogue.routines)) continue;
+            const std::vector<int> sig = significantIn(t, item);
+            const QString name = oracle::isBareName(t, item) ? readChain(t, sig.front()).names.last().toUpper()
+                                                             : oracle::oracleColumnName(t, item);
+            aliasAfter.insert(sig.back(), QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        }
+    }
+    if (aliasAfter.isEmpty()) return t;
+    Tokens out;
+    out.reserve(t.size() + size_t(aliasAfter.size()));
+    for (int i = 0; i < size(t); ++i) {
+        out.push_back(t[size_t(i)]);
+        const auto alias = aliasAfter.constFind(i);
+        if (alias != aliasAfter.constEnd()) oracle::appendSql(out, *alias);
+    }
+    return out;
+}
+
 Tokens rewriteOuterJoins(const Tokens& t, PassContext&)
 {
     return oracle::rewriteOuterJoins(t);
@@ -449,8 +493,68 @@ Tokens engineNames(const Tokens& t, PassContext&)
     return out;
 }
 
+// Just after the token that closes what opens at `open`: the parenthesis
+// matching a "(", or the END matching a CASE.
+int pastClosing(const Tokens& t, int open)
+{
+    const bool group = isSymbol(t[size_t(open)], "(");
+    int depth = 0;
+    for (int j = open; j < size(t); ++j) {
+        const SqlToken& tok = t[size_t(j)];
+        if (group ? isSymbol(tok, "(") : isWord(tok, "CASE"))
+            ++depth;
+        else if ((group ? isSymbol(tok, ")") : isWord(tok, "END")) && --depth == 0)
+            return j + 1;
+    }
+    return size(t);
+}
+
+// The end of the operand that starts at `i`, right of a division: a sign,
+// then a group, a CASE ... END, a name or call (a.b, f(x)), or one token.
+int operandEnd(const Tokens& t, int i)
+{
+    const int n = size(t);
+    i = nextSignificant(t, i, n);
+    while (i < n && (isSymbol(t[size_t(i)], "-") || isSymbol(t[size_t(i)], "+"))) i = nextSignificant(t, i + 1, n);
+    if (i >= n) return n;
+    if (isSymbol(t[size_t(i)], "(") || isWord(t[size_t(i)], "CASE")) return pastClosing(t, i);
+    if (!startsChain(t, i)) return i + 1;
+    const int end = readChain(t, i).end;
+    const int next = nextSignificant(t, end, n);
+    return next < n && isSymbol(t[size_t(next)], "(") ? pastClosing(t, next) : end;
+}
+
+// Whether the operand is a number written out that is not zero.
+bool isNonZeroNumber(const Tokens& t, Span operand)
+{
+    const std::vector<int> sig = significantIn(t, operand);
+    return sig.size() == 1 && t[size_t(sig[0])].kind == Kind::Number && t[size_t(sig[0])].text.toDouble() != 0;
+}
+
+// A division by zero is an error, as in Oracle, where the engine gives NULL:
+// the right operand of a division goes through the engine's check, unless
+// it is a number written out other than zero:
+//   a * 1.0 / (b - c)  ->  a * 1.0 / VDB_DIVISOR((b - c))
+Tokens divisionByZero(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        out.push_back(t[size_t(i)]);
+        if (!isSymbol(t[size_t(i)], "/")) continue;
+        const int end = operandEnd(t, i + 1);
+        if (isNonZeroNumber(t, {i + 1, end})) continue;
+        appendSql(out, QStringLiteral(" VDB_DIVISOR("));
+        appendFlat(out, t, {i + 1, end});
+        appendSql(out, QStringLiteral(")"));
+        i = end - 1;
+    }
+    return out;
+}
+
 // Passes that read the Oracle dialect and write it back rewritten.
 const Pass oraclePasses[] = {
+    {"names of stored function calls", namesOfStoredFunctionCalls},
     {"inline stored functions", inlineStoredFunctions},
     {"outer-join mark", rewriteOuterJoins},
 };
@@ -464,6 +568,7 @@ const Pass enginePasses[] = {
     {"text against numbers", checkTextAgainstNumbers},
     {"'' is NULL", oracle::tokensOnly<oracle::emptyTextIsNull>},
     {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
+    {"division by zero", divisionByZero},
     {"sequence draws", sequenceDraws},
     {"schema-qualified names", schemaQualifiedNames},
     {"SYSDATE", sysdateCalls},

@@ -340,6 +340,18 @@ void mod(sqlite3_context* ctx, Args a)
     resultNumber(ctx, n == 0 ? m : m - n * std::trunc(m / n));
 }
 
+// The right operand of a division, refused when it is zero, as Oracle
+// refuses a division by zero (the engine would give NULL).
+void divisor(sqlite3_context* ctx, Args a)
+{
+    if (anyNull(ctx, a, 1)) return;
+    if (number(a[0]) == 0) {
+        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+        return;
+    }
+    sqlite3_result_value(ctx, a[0]);
+}
+
 void toNumber(sqlite3_context* ctx, Args a)
 {
     if (!anyNull(ctx, a, 1)) resultNumber(ctx, number(a[0]));
@@ -502,6 +514,7 @@ const Definition definitions[] = {
     {"LIKE", 3, call<like>, false},
     {"MOD", 2, call<mod>, false},
     {"TO_NUMBER", 1, call<toNumber>, false},
+    {"VDB_DIVISOR", 1, call<divisor>, false},
     {"GREATEST", -1, call<extreme<true>>, false},
     {"LEAST", -1, call<extreme<false>>, false},
     {"TO_DATE", 1, call<toDate>, false},
