@@ -120,7 +120,7 @@ Result PgSession::run(const QByteArray& sql, const BoundValues* values)
         : PQexecParams(conn_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     Result result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw, sql);
     return result;
 }
 
@@ -131,10 +131,10 @@ void PgSession::runScript(const QByteArray& sql)
     // server; the result is the last statement's, or the failing one's.
     Result result(PQexec(conn_, sql.constData()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) raiseFailure(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) raiseFailure(result.get(), sql);
 }
 
-void PgSession::raiseFailure(pg_result* result)
+void PgSession::raiseFailure(pg_result* result, const QByteArray& sql)
 {
     if (PQstatus(conn_) != CONNECTION_OK) {
         lostInTransaction = userTransaction;
@@ -146,7 +146,7 @@ void PgSession::raiseFailure(pg_result* result)
         if (reason.isEmpty()) reason = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         throw DatabaseError(masked(lostConnectionWording(reason)));
     }
-    throw DatabaseError(masked(oracleWording(serverError(result))));
+    throw DatabaseError(masked(oracleWording(serverError(result), QString::fromUtf8(sql))));
 }
 
 void PgSession::guarded(const std::function<void()>& work)

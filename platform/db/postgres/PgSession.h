@@ -77,7 +77,7 @@ public:
 
 private:
     void configure();
-    [[noreturn]] void raiseFailure(pg_result* result);
+    [[noreturn]] void raiseFailure(pg_result* result, const QByteArray& sql);
 
     pg_conn* conn_ = nullptr;
     QStringList secrets_;
