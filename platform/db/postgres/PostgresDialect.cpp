@@ -267,6 +267,41 @@ Tokens substrCalls(const Tokens& t, PassContext&)
     });
 }
 
+// RPAD and LPAD to a width written as a number give a text of that width,
+// as in Oracle, where the server would give one of no stated width:
+//   rpad(' ', 40)  ->  CAST(rpad(' ', 40) AS varchar(40))
+template <const char* Function> Tokens paddedWidths(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, Function, [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 2, 3);
+        const QString name = QString::fromLatin1(Function).toLower();
+        if (!isPositiveWholeNumber(args[1])) {
+            appendCall(out, name, args);
+            return;
+        }
+        appendSql(out, QStringLiteral("CAST("));
+        appendCall(out, name, args);
+        appendSql(out, QStringLiteral(" AS varchar(%1))").arg(oracle::joined(args[1]).trimmed()));
+    });
+}
+const char rpad[] = "RPAD";
+const char lpad[] = "LPAD";
+
+// UPPER and LOWER take a number as its text, as Oracle converts it (a
+// search compares UPPER(column) of any column):
+//   upper(id) LIKE '1%'  ->  upper(CAST((id) AS text)) LIKE '1%'
+template <const char* Function> Tokens caseOfAnyValue(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, Function, [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 1, 1);
+        appendSql(out, QString::fromLatin1(Function).toLower() + QStringLiteral("(CAST("));
+        appendArgument(out, args[0]);
+        appendSql(out, QStringLiteral(" AS text))"));
+    });
+}
+const char upper[] = "UPPER";
+const char lower[] = "LOWER";
+
 // TO_DATE reads Oracle's formats; RRRR and RR are the server's YYYY and YY
 // (two-digit years are taken nearest to 2020):
 //   to_date(:d, 'DD/MM/RRRR')  ->  CAST(to_timestamp(:d, 'DD/MM/YYYY') AS timestamp(0))
@@ -562,6 +597,10 @@ const Pass postgresPasses[] = {
     {"NVL", nvlCalls},
     {"DECODE", decodeCalls},
     {"SUBSTR", substrCalls},
+    {"RPAD and LPAD widths", paddedWidths<rpad>},
+    {"RPAD and LPAD widths", paddedWidths<lpad>},
+    {"UPPER and LOWER of any value", caseOfAnyValue<upper>},
+    {"UPPER and LOWER of any value", caseOfAnyValue<lower>},
     {"TO_DATE", toDateCalls},
     {"Oracle types", oracleTypes},
     {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
