@@ -9,6 +9,9 @@
 //   engine opens its own connection, prepares the list's statement as the
 //   engine translates it, shows its first 20 rows in a QTableView and ends
 //   once painted.
+// With MIXCORTE_PG naming a PostgreSQL server, the host also starts on a
+// database of that server holding the same mixes, beside the host on the
+// SQLite file, in alternating pairs (goal: at most 1.5 times as long).
 // Each process ends at its first paint, so the time of a run is the time
 // from its start to the painted list. Runs go in alternating pairs (bare,
 // host, host, bare, ...); the goal is judged on the median of the pairs'
@@ -51,17 +54,45 @@ namespace {
 
 constexpr int kDefaultPairs = 15;
 constexpr double kGoal = 1.30;
+constexpr double kServerGoal = 1.50;   // the host on PostgreSQL beside the host on SQLite
 const std::vector<int> kSizes = {1000, 100000};
 
+// Scratch databases made while it lives are made on the PostgreSQL server
+// (MIXCORTE_ENGINE=postgresql), or as SQLite files when `onServer` is false.
+class EngineChoice {
+public:
+    explicit EngineChoice(bool onServer) : previous_(qgetenv("MIXCORTE_ENGINE"))
+    {
+        if (onServer)
+            qputenv("MIXCORTE_ENGINE", "postgresql");
+        else
+            qunsetenv("MIXCORTE_ENGINE");
+    }
+    ~EngineChoice()
+    {
+        if (previous_.isEmpty())
+            qunsetenv("MIXCORTE_ENGINE");
+        else
+            qputenv("MIXCORTE_ENGINE", previous_);
+    }
+    EngineChoice(const EngineChoice&) = delete;
+    EngineChoice& operator=(const EngineChoice&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
 // A schema with `mixes` cut mixes, in a folder of its own with the
-// configuration that names it.
+// configuration that names it; on the PostgreSQL server when `onServer`.
 class ListDatabase {
 public:
-    explicit ListDatabase(int mixes) : scratch_(mixcorte::server::Content::SchemaOnly, QStringLiteral("bench_fill"))
+    ListDatabase(int mixes, bool onServer)
+        : engine_(onServer)
+        , scratch_(mixcorte::server::Content::SchemaOnly, onServer ? QStringLiteral("bench_fill_server") : QStringLiteral("bench_fill"))
     {
         vdb::TDatabase& fill = scratch_.database();
         vdb::TQuery insert;
-        insert.DatabaseName = QStringLiteral("bench_fill");
+        insert.DatabaseName = fill.DatabaseName();
         insert.SetSQL(mixcorte::mixInsertSql());
         fill.StartTransaction();
         for (int id = 1; id <= mixes; ++id) {
@@ -79,6 +110,7 @@ public:
     const QString& translatedList() const { return translatedList_; }
 
 private:
+    EngineChoice engine_;
     mixcorte::server::ScratchDatabase scratch_;
     QString translatedList_;
 };
@@ -183,15 +215,27 @@ double instructions(const QString& valgrind, const Program& program, const QStri
     return -1;
 }
 
-void printRow(const char* what, double host, double bare, const char* unit, double ratio, bool judged)
+// A row of the table; `goal` 0 when the row is not judged.
+void printRow(const char* what, double host, double bare, const char* unit, double ratio, double goal)
 {
     if (ratio < 0) {
         std::printf("  %-44s %12s\n", what, "not run");
         return;
     }
     std::printf("  %-44s %9.1f %-3s %9.1f %-3s %7.2f", what, host, unit, bare, unit, ratio);
-    if (judged) std::printf("  %-8s %s", "<= 1.30", ratio <= kGoal ? "met" : "MISSED");
+    if (goal > 0) std::printf("  <= %.2f  %s", goal, ratio <= goal ? "met" : "MISSED");
     std::printf("\n");
+}
+
+// How the host is started on a database.
+Program hostOn(const QString& bin, const ListDatabase& database)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIXCORTE_CONFIG"), database.config());
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return {bin + QStringLiteral("/mixcorte-host"),
+            {QStringLiteral("--database"), database.path(), QStringLiteral("--exit-when-painted")}, environment};
 }
 
 struct Options {
@@ -248,23 +292,25 @@ int main(int argc, char** argv)
     const QString profiles = options.profiles.isEmpty() ? profilesTemp.path() : options.profiles;
     if (!options.profiles.isEmpty()) QDir().mkpath(profiles);
 
+    const bool withServer = !qEnvironmentVariableIsEmpty("MIXCORTE_PG");
     std::map<int, Paired> paired;
+    std::map<int, Paired> pairedOnServer;   // "host" on PostgreSQL, "bare" the host on SQLite
     std::map<int, std::pair<double, double>> counted;   // host, bare
     for (const int mixes : kSizes) {
         std::fprintf(stderr, "building a database of %d mixes...\n", mixes);
-        const ListDatabase database(mixes);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("MIXCORTE_CONFIG"), database.config());
-        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const Program host{bin + QStringLiteral("/mixcorte-host"),
-                           {QStringLiteral("--database"), database.path(), QStringLiteral("--exit-when-painted")},
-                           environment};
+        const ListDatabase database(mixes, false);
+        const Program host = hostOn(bin, database);
         const Program bare{bin + QStringLiteral("/bare_list"), {database.path(), database.translatedList()},
-                           environment};
+                           host.environment};
         if (options.wallTime) {
             std::fprintf(stderr, "timing %d pairs...\n", options.pairs);
             paired[mixes] = inPairs(host, bare, options.pairs);
+        }
+        if (options.wallTime && withServer) {
+            std::fprintf(stderr, "building a database of %d mixes on PostgreSQL...\n", mixes);
+            const ListDatabase onServer(mixes, true);
+            std::fprintf(stderr, "timing %d pairs of the host on PostgreSQL and on SQLite...\n", options.pairs);
+            pairedOnServer[mixes] = inPairs(hostOn(bin, onServer), host, options.pairs);
         }
         if (options.instructions && !valgrind.isEmpty()) {
             std::fprintf(stderr, "counting instructions under callgrind...\n");
@@ -280,12 +326,12 @@ int main(int argc, char** argv)
                     options.pairs);
         for (const int mixes : kSizes) {
             const Paired& p = paired[mixes];
-            printRow((withThousands(mixes) + " mixes").c_str(), p.hostMs, p.bareMs, "ms", p.ratio, true);
+            printRow((withThousands(mixes) + " mixes").c_str(), p.hostMs, p.bareMs, "ms", p.ratio, kGoal);
         }
         std::printf("Host start to the list painted, processor time of the same runs\n");
         for (const int mixes : kSizes) {
             const Paired& p = paired[mixes];
-            printRow((withThousands(mixes) + " mixes").c_str(), p.hostCpuMs, p.bareCpuMs, "ms", p.cpuRatio, false);
+            printRow((withThousands(mixes) + " mixes").c_str(), p.hostCpuMs, p.bareCpuMs, "ms", p.cpuRatio, 0);
         }
     }
     if (options.instructions) {
@@ -294,8 +340,15 @@ int main(int argc, char** argv)
         for (const int mixes : kSizes) {
             const auto [host, bare] = counted.count(mixes) ? counted[mixes] : std::pair<double, double>{-1, -1};
             printRow((withThousands(mixes) + " mixes").c_str(), host / 1e6, bare / 1e6, "M",
-                     host > 0 && bare > 0 ? host / bare : -1, true);
+                     host > 0 && bare > 0 ? host / bare : -1, kGoal);
         }
+    }
+    if (options.wallTime) {
+        std::printf("\n%-46s %13s %13s %7s  %s\n", "", "PostgreSQL", "SQLite", "ratio", "goal");
+        std::printf("The host's start to the list painted on PostgreSQL (MIXCORTE_PG) and on SQLite, elapsed pairs\n");
+        if (!withServer) std::printf("  not run: MIXCORTE_PG names no server\n");
+        for (const auto& [mixes, p] : pairedOnServer)
+            printRow((withThousands(mixes) + " mixes").c_str(), p.hostMs, p.bareMs, "ms", p.ratio, kServerGoal);
     }
     return 0;
 }

@@ -29,6 +29,7 @@
 // prints instruction-count ratios.
 
 #include "Driver.h"
+#include "PgReadings.h"
 #include "RawConnection.h"
 #include "TDatabase.h"
 #include "TQuery.h"
@@ -77,6 +78,7 @@ constexpr int kPairs = 15;              // alternating pairs per workload
 constexpr double kPairSideMs = 20;      // a side of a pair reads for about this long
 constexpr double kFullReadGoal = 1.15;
 constexpr double kFirstPageGoal = 1.5;
+constexpr double kPgFullReadGoal = 1.3;
 
 const QString kAlias = QStringLiteral("BENCH");
 
@@ -435,10 +437,11 @@ constexpr std::int64_t kEveryRow = std::numeric_limits<std::int64_t>::max();
 // One reading of every row of a workload through TQuery, as a screen reads.
 class QueryReading {
 public:
-    explicit QueryReading(const Workload& w)
+    // On the SQLite reading database, or on the database of `alias`.
+    explicit QueryReading(const Workload& w, const QString& alias = QString())
     {
-        benchDatabase();
-        q_.DatabaseName = kAlias;
+        if (alias.isEmpty()) benchDatabase();
+        q_.DatabaseName = alias.isEmpty() ? kAlias : alias;
         q_.SetSQL(w.sql);
         if (w.withMixParameter) q_.ParamByName(QStringLiteral("id_mix_corte")).SetAsFloat(kSampleMix);
     }
@@ -614,7 +617,9 @@ struct FreshFigures {
 };
 
 // One reading in this fresh process: the list statement through TQuery or on
-// the raw API, its first page or every row, on the database at `path`; the
+// the raw API ("query", "raw"; "pgquery", "pgraw" on a PostgreSQL server),
+// its first page or every row, on the database at `path` (for PostgreSQL
+// its connection text); the
 // connection is opened here. Prints processor and elapsed milliseconds since
 // the start (`startedMs` is the parent's monotonic clock as it started this
 // process) and the peak memory in MiB.
@@ -622,7 +627,10 @@ int runChild(const std::string& side, const std::string& extent, const QString& 
              double startedMs)
 {
     const std::int64_t limit = extent == "page" ? kPageRows : kEveryRow;
-    if (side == "raw") {
+    if (side == "pgraw") {
+        benchpg::RawSession raw(path);
+        if (!raw.error().empty() || raw.read(translated.toStdString(), nullptr, limit) < 0) return 1;
+    } else if (side == "raw") {
         std::shared_ptr<vdb::sqlite::Database> raw = openRaw(path);
         sqlite3_stmt* stmt = prepareRaw(raw->handle(), translated);
         if (!stmt) return 1;
@@ -631,7 +639,7 @@ int runChild(const std::string& side, const std::string& extent, const QString& 
         sqlite3_finalize(stmt);
     } else {
         vdb::TDatabase database;
-        database.DriverName = QStringLiteral("SQLITE");
+        database.DriverName = side == "pgquery" ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
         database.Params = {QStringLiteral("SERVER NAME=") + path};
         database.SetDatabaseName(kAlias);
         database.Open();
@@ -755,6 +763,133 @@ void printFigure(const char* what, double value, const char* unit, const char* g
                 value < 0 ? "not run" : verdict(value, limit));
 }
 
+// --- on a PostgreSQL server ----------------------------------------------------------
+
+// The rows of the reading database, generated on the server: the same rows
+// the SQLite reading database holds.
+QStringList pgReadingRows()
+{
+    return {
+        QStringLiteral("INSERT INTO vorta_ven.produto SELECT g, 'P' || lpad(g::text, 6, '0'), "
+                       "'CORTE BOVINO NUMERO ' || g, CASE WHEN g % 10 = 0 THEN 'CCO' ELSE 'DER' END "
+                       "FROM generate_series(1, %1) g").arg(kProducts),
+        QStringLiteral("INSERT INTO vorta_pcp.modelo_pallet SELECT g, 'PALLET ' || g, "
+                       "CASE WHEN g % 2 = 1 THEN 'P' ELSE 'M' END, 1 FROM generate_series(1, %1) g").arg(kPallets),
+        QStringLiteral("INSERT INTO vorta_pcp.mix_corte SELECT g, 'MIX DE CORTE ' || g, "
+                       "(ARRAY['B', 'V', 'T', 'X'])[g % 4 + 1] FROM generate_series(1, %1) g").arg(kMixes),
+        QStringLiteral("INSERT INTO vorta_pcp.mix_corte_derivado SELECT (m - 1) * %1 + j + 1, m, "
+                       "(m * 37 + j * 101) % %2 + 1, CASE WHEN j = 0 THEN 1 END, 2.0, j % 2, "
+                       "CASE WHEN j % 2 = 1 THEN j % %3 + 1 END "
+                       "FROM generate_series(1, %4) m, generate_series(0, %1 - 1) j")
+            .arg(kLinesPerMix).arg(kProducts).arg(kPallets).arg(kMixesWithLines),
+    };
+}
+
+std::unique_ptr<benchpg::ServerDatabase> pgListDatabase(int mixes)
+{
+    return std::make_unique<benchpg::ServerDatabase>(
+        QStringLiteral("mixcorte_bench_list_%1").arg(mixes), QStringList{kDdl[1], kDdl[4]},
+        QStringList{QStringLiteral("INSERT INTO vorta_pcp.mix_corte SELECT g, 'MIX DE CORTE ' || g, "
+                                   "(ARRAY['B', 'V', 'T', 'X'])[g % 4 + 1] FROM generate_series(1, %1) g")
+                        .arg(mixes)});
+}
+
+// One reading of every row of a workload on raw libpq, as the driver reads.
+class PgRawReading {
+public:
+    PgRawReading(const Workload& w, const benchpg::ServerDatabase& db)
+        : session_(db.connection())
+        , translated_(db.translate(w.sql.join(u'\n')).toStdString())
+        , withMixParameter_(w.withMixParameter)
+    {
+    }
+
+    const std::string& error() const { return session_.error(); }
+
+    std::int64_t once() { return session_.read(translated_, withMixParameter_ ? &mix_ : nullptr, kEveryRow); }
+
+private:
+    benchpg::RawSession session_;
+    std::string translated_;
+    bool withMixParameter_;
+    std::string mix_ = std::to_string(std::int64_t(kSampleMix));
+};
+
+struct PgFigures {
+    bool made = false;
+    std::string error;
+    std::map<std::string, PairedFigures> reads;   // TQuery over raw libpq
+    PairedFigures freshPages;                     // 1,000,000 over 1,000 mixes
+    PairedFigures freshQueryRaw;
+};
+
+PgFigures measurePostgres(const std::vector<Workload>& workloads)
+{
+    PgFigures figures;
+    if (benchpg::serverText().isEmpty()) return figures;
+    try {
+        std::fprintf(stderr, "building the PostgreSQL databases...\n");
+        const benchpg::ServerDatabase reading(QStringLiteral("mixcorte_bench_read"), kDdl, pgReadingRows());
+        const auto small = pgListDatabase(kSmallList);
+        const auto large = pgListDatabase(kLargeList);
+        std::fprintf(stderr, "reading on PostgreSQL in pairs...\n");
+        for (const Workload& w : workloads) {
+            try {
+                PgRawReading raw(w, reading);
+                QueryReading query(w, reading.alias());
+                if (!raw.error().empty()) throw std::runtime_error(raw.error());
+                figures.reads[w.name] = inPairs(query, raw, kPairs);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(std::string(w.name) + ": " + e.what());
+            }
+        }
+        std::fprintf(stderr, "measuring fresh processes on PostgreSQL...\n");
+        const QString translated = large->translate(mixcorte::mixListSql().join(u'\n'));
+        const FreshSide queryLarge{"pgquery", large->connection(), translated};
+        const FreshSide querySmall{"pgquery", small->connection(), translated};
+        const FreshSide rawLarge{"pgraw", large->connection(), translated};
+        figures.freshPages = freshInPairs(queryLarge, querySmall, kFreshPairs);
+        figures.freshQueryRaw = freshInPairs(queryLarge, rawLarge, kFreshPairs);
+        figures.made = true;
+    } catch (const std::exception& e) {
+        figures.error = e.what();
+    }
+    return figures;
+}
+
+// `--pg-instructions WORKLOAD SIDE READINGS`: as runInstructions, on the
+// server named by MIXCORTE_PG; SIDE is TQuery or rawLibpq.
+int runPgInstructions(const std::vector<Workload>& workloads, const std::string& name, const std::string& side,
+                      int readings)
+{
+    const auto w = std::find_if(workloads.begin(), workloads.end(), [&](const Workload& x) { return name == x.name; });
+    if (w == workloads.end() || benchpg::serverText().isEmpty()) return 2;
+    const benchpg::ServerDatabase reading(QStringLiteral("mixcorte_bench_read"), kDdl, pgReadingRows());
+    if (side == "TQuery") {
+        QueryReading query(*w, reading.alias());
+        return collectReadings(query, readings);
+    }
+    if (side != "rawLibpq") return 2;
+    PgRawReading raw(*w, reading);
+    if (!raw.error().empty()) return 1;
+    return collectReadings(raw, readings);
+}
+
+void printPostgres(const std::vector<Workload>& workloads, const PgFigures& f)
+{
+    std::printf("On PostgreSQL (MIXCORTE_PG), %d rows a fetch on both sides\n", benchpg::kFetchRows);
+    if (!f.made) {
+        std::printf("  %s\n", f.error.empty() ? "not run: MIXCORTE_PG names no server" : ("not run: " + f.error).c_str());
+        return;
+    }
+    std::printf("Reading every row, median of %d alternating pairs\n", kPairs);
+    for (const Workload& w : workloads)
+        printPaired(std::string(w.name) + ", TQuery / raw libpq", f.reads.at(w.name), "<= 1.30", kPgFullReadGoal);
+    std::printf("First page in fresh processes from their start, median of %d pairs\n", kFreshPairs);
+    printPaired("TQuery: 1,000,000 / 1,000 mixes", f.freshPages, "<= 1.50", kFirstPageGoal);
+    printPaired("1,000,000 mixes: TQuery / raw libpq", f.freshQueryRaw, "", 0);
+}
+
 int run(int argc, char** argv)
 {
     const std::vector<Workload> workloads = {
@@ -775,8 +910,11 @@ int run(int argc, char** argv)
         benchFolder() = QString::fromLocal8Bit(args[1].c_str());
         return runInstructions(workloads, args[2], args[3], std::stoi(args[4]));
     }
+    if (args.size() == 4 && args[0] == "--pg-instructions")
+        return runPgInstructions(workloads, args[1], args[2], std::stoi(args[3]));
     if (!args.empty()) {
-        std::fprintf(stderr, "usage: bench_vdb [--make-databases DIR | --instructions DIR WORKLOAD SIDE READINGS]\n");
+        std::fprintf(stderr, "usage: bench_vdb [--make-databases DIR | --instructions DIR WORKLOAD SIDE READINGS"
+                             " | --pg-instructions WORKLOAD SIDE READINGS]\n");
         return 2;
     }
 
@@ -803,6 +941,7 @@ int run(int argc, char** argv)
     const double memoryAll = inFreshProcess("query", "all", large.path(), translated).peakMiB;
     const double memoryPage = inFreshProcess("query", "page", large.path(), translated).peakMiB;
     const double memoryRaw = inFreshProcess("raw", "all", large.path(), translated).peakMiB;
+    const PgFigures postgres = measurePostgres(workloads);
 
     std::printf("\n%-42s %13s %13s %7s %9s  %s\n", "", "first", "second", "ratio", "elapsed", "goal");
     std::printf("%-42s %13s %13s %7s %9s\n", "", "(processor)", "(processor)", "", "ratio");
@@ -826,6 +965,7 @@ int run(int argc, char** argv)
     printFigure("TQuery, every row read", memoryAll, "MiB", "<= 100", 100);
     printFigure("TQuery, first page only", memoryPage, "MiB", "<= 30", 30);
     printFigure("raw keeping rows, every row read", memoryRaw, "MiB", "", 0);
+    printPostgres(workloads, postgres);
     return 0;
 }
 

@@ -6,8 +6,8 @@
 #
 # The server listens on a Unix socket in DIR only (no TCP port) and asks
 # every client for a password. `start` creates the login role "mixcorte"
-# (which may create databases and roles, as the tests do) with a random
-# password and its database "mixcorte", writes the libpq
+# (which may create databases and roles, as the tests and benchmarks do)
+# with a random password and its database "mixcorte", writes the libpq
 # connection string to DIR/conninfo and prints it. Run as root, the server
 # runs as the "postgres" user. `start` stops what it began when it fails.
 set -euo pipefail

@@ -106,6 +106,7 @@ void buildObjects(vdb::postgres::PostgresConnection& connection, Content content
     connection.executeNative(nativeScript("01_access.sql"));
     runSqlScript(connection, serverScript(QStringLiteral("10_schemas.sql")));
     runSqlScript(connection, withoutTypeChecks(serverScript(QStringLiteral("20_tables.sql"))));
+    connection.executeNative(nativeScript("25_search.sql"));
     createSessionTables(connection);
     connection.executeNative(nativeScript("40_routines.sql"));
     runSqlScript(connection, serverScript(QStringLiteral("50_error_messages.sql")));

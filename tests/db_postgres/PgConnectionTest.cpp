@@ -61,6 +61,48 @@ TEST_F(PgConnectionTest, TheFirstRowsComeBeforeTheServerReadsTheRest)
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
 }
 
+// Where a cursor stands when one of its later chunks fails: alone in the
+// driver's read transaction, beside another open cursor, or in the caller's
+// transaction. In each the failure is raised again by every later read
+// (never an early end of the rows), and the connection goes on: it writes,
+// the other cursor reads all its rows, the caller's transaction keeps what
+// it did before.
+TEST_F(PgConnectionTest, AChunkThatFailsLeavesTheCursorFailingAndTheConnectionUsable)
+{
+    enum class Around { Nothing, AnotherCursor, CallersTransaction };
+    for (const Around around : {Around::Nothing, Around::AnotherCursor, Around::CallersTransaction}) {
+        SCOPED_TRACE(int(around));
+        run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (n numeric(10))")});
+        if (around == Around::CallersTransaction) {
+            db().startTransaction();
+            db().execute(QStringLiteral("insert into t values (1)"), {});
+        }
+        std::unique_ptr<Cursor> other;
+        if (around == Around::AnotherCursor)
+            other = db().open(QStringLiteral("select g from generate_series(1, %1) g").arg(manyRows), {});
+        auto failing = db().open(QStringLiteral("select 1 / (g - 1000) q from generate_series(1, 2000) g"), {});
+        QString error;
+        try {
+            while (failing->next()) {
+            }
+        } catch (const DatabaseError& e) {
+            error = e.message();
+        }
+        ASSERT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
+        EXPECT_THROW(failing->next(), DatabaseError);
+
+        db().execute(QStringLiteral("insert into t values (2)"), {});
+        if (other) {
+            int read = 0;
+            while (other->next()) ++read;
+            EXPECT_EQ(read, manyRows);
+        }
+        if (around == Around::CallersTransaction) db().commit();
+        EXPECT_EQ(rows(*connect(), QStringLiteral("select count(*) from t")),
+            (Rows{{Variant(around == Around::CallersTransaction ? 2.0 : 1.0)}}));
+    }
+}
+
 TEST_F(PgConnectionTest, ExecuteCountsTheRowsItChanged)
 {
     run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t select generate_series(1, 10)")});

@@ -401,7 +401,7 @@ void appendCondition(Tokens& out, const Tokens& t, Span c)
 }
 
 // Rewrites the query block holding the (+) mark at `mark`.
-Tokens rewriteOuterJoinBlock(const Tokens& t, int mark)
+Tokens rewriteOuterJoinBlock(const Tokens& t, int mark, InnerEntries inner)
 {
     const int n = size(t);
     std::vector<int> depth(size_t(n) + 1, 0);
@@ -498,7 +498,9 @@ Tokens rewriteOuterJoinBlock(const Tokens& t, int mark)
     bool first = true;
     for (const FromItem& item : items) {
         if (item.outer) continue;
-        appendSql(out, first ? QStringLiteral(" ") : QStringLiteral(", "));
+        appendSql(out, first                               ? QStringLiteral(" ")
+                       : inner == InnerEntries::CrossJoined ? QStringLiteral(" CROSS JOIN ")
+                                                            : QStringLiteral(", "));
         appendFlat(out, t, item.span);
         first = false;
     }
@@ -529,7 +531,7 @@ Tokens rewriteOuterJoinBlock(const Tokens& t, int mark)
 // Applies to each query block with a mark, inner blocks first; a derived
 // table in the FROM list is one entry, whatever joins it holds. A mark
 // outside WHERE, or naming no FROM entry, is ORA-01416.
-Tokens rewriteOuterJoins(const Tokens& input)
+Tokens rewriteOuterJoins(const Tokens& input, InnerEntries inner)
 {
     Tokens t = input;
     for (;;) {
@@ -537,7 +539,7 @@ Tokens rewriteOuterJoins(const Tokens& input)
         for (int i = 0; i < size(t) && mark < 0; ++i)
             if (isSymbol(t[i], "(+)")) mark = i;
         if (mark < 0) return t;
-        t = rewriteOuterJoinBlock(t, mark);
+        t = rewriteOuterJoinBlock(t, mark, inner);
     }
 }
 

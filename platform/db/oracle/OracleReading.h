@@ -64,9 +64,18 @@ Tokens inlineStoredFunctions(const Tokens& t, const QHash<QString, Routine>& rou
 
 // ORA-01416, for a mark that no join can be made of.
 extern const QString outerJoinError;
+// How the entries that stay inner are written before the LEFT JOINs.
+// SQLite takes a comma list, which leaves its planner free to choose the
+// order (a CROSS JOIN would fix it there); in standard SQL, and so in
+// PostgreSQL, a JOIN binds tighter than a comma, and an ON after a comma
+// list could name only its last entry:
+//   FROM m, p LEFT JOIN mp ON mp.x = m.x            (SQLite)
+//   FROM m CROSS JOIN p LEFT JOIN mp ON mp.x = m.x  (PostgreSQL)
+enum class InnerEntries { CommaList, CrossJoined };
+
 // The (+) mark of a WHERE condition becomes a LEFT JOIN of the marked
 // table, the condition its ON clause; other conditions stay in WHERE.
-Tokens rewriteOuterJoins(const Tokens& t);
+Tokens rewriteOuterJoins(const Tokens& t, InnerEntries inner = InnerEntries::CommaList);
 
 // --- the || operator ----------------------------------------------------------
 

@@ -190,6 +190,12 @@ void PgSession::addCursor(OpenCursor* cursor)
     cursors_.push_back(cursor);
 }
 
+bool PgSession::holdsOnly(const OpenCursor* cursor) const
+{
+    return readTransaction && !userTransaction && guardDepth_ == 0 && cursors_.size() == 1
+        && cursors_.front() == cursor;
+}
+
 void PgSession::removeCursor(OpenCursor* cursor)
 {
     std::erase(cursors_, cursor);

@@ -65,6 +65,9 @@ public:
 
     QByteArray newCursorName();
     void addCursor(OpenCursor* cursor);
+    // True when `cursor` is alone in the driver's own read transaction, so
+    // that its failure harms no one else's reading or writing.
+    bool holdsOnly(const OpenCursor* cursor) const;
     // The cursor closed its server-side cursor: the driver's own read
     // transaction ends with the last one.
     void removeCursor(OpenCursor* cursor);

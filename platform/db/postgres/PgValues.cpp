@@ -144,6 +144,11 @@ QByteArray timestampText(double days)
         .toLatin1();
 }
 
+bool comesAsDecimalText(ColumnKind kind, unsigned int typeOid)
+{
+    return kind == ColumnKind::Float && typeOid != BoolOid;
+}
+
 Variant readValue(const char* text, int length, ColumnKind kind, unsigned int typeOid)
 {
     if (length == 0 && kind != ColumnKind::Blob) return {};

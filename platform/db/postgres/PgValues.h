@@ -18,6 +18,10 @@ ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifie
 // null, as in Oracle.
 Variant readValue(const char* text, int length, ColumnKind kind, unsigned int typeOid);
 
+// True when a column of this kind and type comes as a number's decimal text
+// (a Float that is not a boolean).
+bool comesAsDecimalText(ColumnKind kind, unsigned int typeOid);
+
 // A date-time of the text format ('YYYY-MM-DD HH:MM:SS[.ffffff]', a date
 // alone, a zone offset ignored) as days since 30 December 1899; false when
 // the text is none.

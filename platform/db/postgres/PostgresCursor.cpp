@@ -6,7 +6,31 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+
 namespace vdb::postgres {
+
+namespace {
+
+// A number in the server's text form (numeric, integer or float) read
+// whole; false for a text it cannot read whole, which readValue then reads.
+bool parseNumber(const char* text, int length, double& value)
+{
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    return error == std::errc() && end == text + length;
+}
+
+} // namespace
+
+PostgresCursor::Reading PostgresCursor::readingOf(ColumnKind kind, unsigned int type)
+{
+    switch (kind) {
+    case ColumnKind::String:
+    case ColumnKind::Memo:
+    case ColumnKind::Unknown: return Reading::Text;
+    default: return comesAsDecimalText(kind, type) ? Reading::Number : Reading::Converted;
+    }
+}
 
 PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name)
     : session_(std::move(session))
@@ -32,9 +56,11 @@ void PostgresCursor::describeColumns(const pg_result* result)
     const int count = PQnfields(result);
     columns_.reserve(size_t(count));
     types_.reserve(size_t(count));
+    readings_.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         types_.push_back(PQftype(result, i));
         columns_.push_back(columnInfo(QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i)));
+        readings_.push_back(readingOf(columns_.back().kind, types_.back()));
     }
 }
 
@@ -42,9 +68,23 @@ void PostgresCursor::fetchChunk()
 {
     if (lost_)
         throw DatabaseError(lostConnectionWording(QStringLiteral("the rest of the rows could not be read")));
+    if (!failure_.isEmpty()) throw DatabaseError(failure_);
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM " + name_;
     Result chunk;
-    session_->guarded([&] { chunk = session_->run(sql); });
+    try {
+        // Alone in the driver's read transaction the cursor needs no
+        // savepoint: a failure ends that transaction, which holds nothing else.
+        if (session_->holdsOnly(this))
+            chunk = session_->run(sql);
+        else
+            session_->guarded([&] { chunk = session_->run(sql); });
+    } catch (const DatabaseError& e) {
+        // The server cannot go on with a cursor whose fetch failed, and
+        // the connection's next write must not try: later reads say why.
+        if (!lost_) failure_ = e.message();
+        closeOnServer();
+        throw;
+    }
     const bool last = PQntuples(chunk.get()) < chunkRows;
     chunks_.push_back(std::move(chunk));
     if (last) closeOnServer();
@@ -79,7 +119,7 @@ bool PostgresCursor::next()
             row_ = 0;
             continue;
         }
-        if (!serverOpen_ && !lost_) return false;
+        if (!serverOpen_ && !lost_ && failure_.isEmpty()) return false;
         fetchChunk();
     }
 }
@@ -88,9 +128,7 @@ const char* PostgresCursor::field(int column, int& length) const
 {
     if (column < 0 || column >= int(columns_.size()))
         throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
-    if (chunks_.empty() || row_ < 0 || row_ >= PQntuples(chunks_.front().get()))
-        throw DatabaseError(QStringLiteral("No current row"));
-    const pg_result* chunk = chunks_.front().get();
+    const pg_result* chunk = currentChunk();
     if (PQgetisnull(chunk, row_, column)) return nullptr;
     length = PQgetlength(chunk, row_, column);
     return PQgetvalue(chunk, row_, column);
@@ -104,22 +142,51 @@ Variant PostgresCursor::value(int column) const
     return readValue(text, length, columns_[size_t(column)].kind, types_[size_t(column)]);
 }
 
+const pg_result* PostgresCursor::currentChunk() const
+{
+    if (chunks_.empty() || row_ < 0 || row_ >= PQntuples(chunks_.front().get()))
+        throw DatabaseError(QStringLiteral("No current row"));
+    return chunks_.front().get();
+}
+
 void PostgresCursor::writeRow(RowWriter& row) const
 {
+    const pg_result* chunk = currentChunk();
+    if (row.width() > int(columns_.size()))
+        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(columns_.size()));
     for (int column = 0; column < row.width(); ++column) {
-        int length = 0;
-        const char* text = field(column, length);
-        const ColumnKind kind = columns_[size_t(column)].kind;
-        const bool textKind = kind == ColumnKind::String || kind == ColumnKind::Memo || kind == ColumnKind::Unknown;
-        if (!text || (textKind && length == 0)) {
+        // A null and Oracle's '' both come as no bytes; no other value of
+        // the text format is empty (a binary is at least "\x").
+        const int length = PQgetlength(chunk, row_, column);
+        if (length == 0) {
             row.null();
-        } else if (textKind) {
+            continue;
+        }
+        const char* text = PQgetvalue(chunk, row_, column);
+        const size_t c = size_t(column);
+        switch (readings_[c]) {
+        case Reading::Text:
             // The server's bytes are UTF-8 already: no conversion.
             row.bytes(Variant::Kind::String, text, length);
-        } else {
-            row.value(readValue(text, length, kind, types_[size_t(column)]));
+            break;
+        case Reading::Number:
+            if (double number = 0; parseNumber(text, length, number)) {
+                row.number(Variant::Kind::Float, number);
+                break;
+            }
+            [[fallthrough]];
+        case Reading::Converted:
+            row.value(readValue(text, length, columns_[c].kind, types_[c]));
+            break;
         }
     }
+}
+
+int PostgresCursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
+{
+    int read = 0;
+    for (; read < count && next(); ++read) ids.push_back(store.addRow([this](RowWriter& row) { writeRow(row); }));
+    return read;
 }
 
 } // namespace vdb::postgres

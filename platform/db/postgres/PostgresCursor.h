@@ -15,7 +15,7 @@ namespace vdb::postgres {
 // reads its statement's snapshot; before that transaction ends the cursor
 // keeps its rest in memory (keepRest), so it never loses rows and never
 // sees a later change.
-class PostgresCursor : public Cursor, private OpenCursor {
+class PostgresCursor final : public Cursor, private OpenCursor {
 public:
     static constexpr int chunkRows = 500;
 
@@ -29,6 +29,7 @@ public:
     bool next() override;
     Variant value(int column) const override;
     void writeRow(RowWriter& row) const override;
+    int readInto(RowStore& store, std::vector<quint32>& ids, int count) override;
 
 private:
     void keepRest() override;
@@ -37,6 +38,12 @@ private:
     void closeOnServer();
     void describeColumns(const pg_result* result);
     const char* field(int column, int& length) const;
+    const pg_result* currentChunk() const;
+
+    // How a column's text becomes a cell: as it comes (texts), parsed in
+    // place (numbers), or through readValue (dates, booleans, binaries).
+    enum class Reading : quint8 { Text, Number, Converted };
+    static Reading readingOf(ColumnKind kind, unsigned int type);
 
     std::shared_ptr<PgSession> session_;
     QByteArray name_;
@@ -44,8 +51,10 @@ private:
     int row_ = -1;
     bool serverOpen_ = true;
     bool lost_ = false;
+    QString failure_; // a fetch failed with it: the rest cannot be read
     std::vector<ColumnInfo> columns_;
     std::vector<unsigned int> types_;
+    std::vector<Reading> readings_;
 };
 
 } // namespace vdb::postgres

@@ -207,6 +207,19 @@ Tokens nvlCalls(const Tokens& t, PassContext&)
     });
 }
 
+// TO_NUMBER of one argument reads a number's text, and refuses any other
+// text with the server's invalid-number error (ORA-01722), as Oracle does:
+//   to_number(:v)  ->  CAST((:v) AS numeric)
+Tokens toNumberCalls(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, "TO_NUMBER", [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 1, 1);
+        appendSql(out, QStringLiteral("CAST("));
+        appendArgument(out, args[0]);
+        appendSql(out, QStringLiteral(" AS numeric)"));
+    });
+}
+
 // DECODE compares as Oracle does, NULL matching NULL:
 //   decode(a, 1, 'x', 'y')  ->  CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN ('x') ELSE ('y') END
 Tokens decodeCalls(const Tokens& t, PassContext&)
@@ -430,58 +443,6 @@ Tokens derivedTableAliases(const Tokens& t, PassContext&)
     return out;
 }
 
-// In a FROM list that also joins, the server reads JOIN before the commas,
-// so an ON condition could not name an entry before a comma (as the
-// outer-join mark's rewrite writes them); the commas become the CROSS JOIN
-// they stand for:
-//   from a m, b p left join c mp on mp.id = m.id  ->  from a m CROSS JOIN b p left join c mp on mp.id = m.id
-Tokens commaJoins(const Tokens& t, PassContext&)
-{
-    struct FromList {
-        bool open = false;
-        bool joins = false;
-        std::vector<int> commas;
-    };
-    QSet<int> crossJoins;
-    std::vector<FromList> levels(1);
-    const auto finish = [&](FromList& list) {
-        if (list.open && list.joins)
-            for (int comma : list.commas) crossJoins.insert(comma);
-        list = FromList();
-    };
-    for (int i = 0; i < size(t); ++i) {
-        const SqlToken& tok = t[size_t(i)];
-        FromList& list = levels.back();
-        if (isSymbol(tok, "(")) {
-            levels.emplace_back();
-        } else if (isSymbol(tok, ")") && levels.size() > 1) {
-            finish(levels.back());
-            levels.pop_back();
-        } else if (isWord(tok, "FROM")) {
-            finish(list);
-            list.open = true;
-        } else if (list.open && isSymbol(tok, ",")) {
-            list.commas.push_back(i);
-        } else if (list.open && isWord(tok, "JOIN")) {
-            list.joins = true;
-        } else if (list.open && (isWord(tok, "SELECT") || isSymbol(tok, ";") || (endsFromItem(tok) && !joinsNext(tok)
-                                                                                  && !isWord(tok, "ON") && !isWord(tok, "USING")))) {
-            finish(list);
-        }
-    }
-    for (FromList& list : levels) finish(list);
-    if (crossJoins.isEmpty()) return t;
-    Tokens out;
-    out.reserve(t.size());
-    for (int i = 0; i < size(t); ++i) {
-        if (crossJoins.contains(i))
-            appendSql(out, QStringLiteral(" CROSS JOIN"));
-        else
-            out.push_back(t[size_t(i)]);
-    }
-    return out;
-}
-
 // A row's address is the server's ctid, as text; in a select list without
 // an alias it keeps Oracle's name:
 //   select rowid, c.rowid x from t c where rowid = :r
@@ -596,6 +557,7 @@ const Pass postgresPasses[] = {
     {"|| skips NULL", concatenation},
     {"NVL", nvlCalls},
     {"DECODE", decodeCalls},
+    {"TO_NUMBER", toNumberCalls},
     {"SUBSTR", substrCalls},
     {"RPAD and LPAD widths", paddedWidths<rpad>},
     {"RPAD and LPAD widths", paddedWidths<lpad>},
@@ -610,7 +572,6 @@ const Pass postgresPasses[] = {
     {"MINUS", oracle::tokensOnly<oracle::minusIsExcept>},
     {"DELETE without FROM", oracle::tokensOnly<oracle::deleteWithoutFrom>},
     {"derived table aliases", derivedTableAliases},
-    {"commas before a JOIN", commaJoins},
     {"ROWID", rowIds},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},
@@ -631,7 +592,7 @@ void translateUnit(const Tokens& statement, PgTranslation& out)
     if (sig.empty() || (sig.size() == 1 && isWord(statement[size_t(sig[0])], "NULL"))) return;
     if (setRoleStatements(statement, out)) return;
     PassContext c;
-    Tokens t = oracle::rewriteOuterJoins(procedureCall(statement));
+    Tokens t = oracle::rewriteOuterJoins(procedureCall(statement), oracle::InnerEntries::CrossJoined);
     for (const Pass& pass : postgresPasses) t = pass.run(t, c);
     for (const SqlToken& tok : t)
         if (isSymbol(tok, "(+)")) throw DatabaseError(oracle::outerJoinError);
