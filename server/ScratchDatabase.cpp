@@ -76,6 +76,8 @@ void ScratchDatabase::createOnServer(Content content)
     vdb::setConfigValue(QStringLiteral("USER_NAME"), name.toUpper());
     const QString server = administrator() + QStringLiteral(" dbname=") + name;
     createDatabase(server, content);
+    vdb::openConnection(QStringLiteral("POSTGRESQL"), {QStringLiteral("SERVER NAME=") + server})
+        ->execute(QStringLiteral("GRANT CREATE ON SCHEMA VORTA, VORTA_FIS, VORTA_VEN, VORTA_PCP TO VORTA_USER"), {});
     path_ = withoutLogon(server);
 }
 

@@ -27,7 +27,9 @@ namespace mixcorte::server {
 // own; path() is then the server text without user and password. Its
 // connections run the host's after-connect statement (SET ROLE VORTA_USER
 // IDENTIFIED BY ...), without which the login reads nothing of the module.
-// The database and its login are dropped at the end.
+// Unlike a plant's database, the role may also create tables in the
+// module's schemas there, as tests make tables of their own beside the
+// module's. The database and its login are dropped at the end.
 class ScratchDatabase {
 public:
     explicit ScratchDatabase(Content content = Content::DemoData,

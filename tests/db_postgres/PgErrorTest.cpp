@@ -41,6 +41,7 @@ TEST_F(PgErrorTest, ServerStatesAreWordedAsOracleErrors)
         {"select * from falta", "ORA-00942: table or view does not exist"},
         {"select sq_falta.nextval from dual", "ORA-02289: sequence does not exist"},
         {"insert into pai values (sq_falta.nextval)", "ORA-02289: sequence does not exist"},
+        {"select pai.nextval from dual", "ORA-02289: sequence does not exist"},
         {"select falta from pai", "ORA-00904: invalid identifier"},
         {"select falta(1) from dual", "ORA-00904: invalid identifier"},
         {"create table pai (id number)", "ORA-00955: name is already used"},

@@ -81,9 +81,11 @@ QString constraintWording(const ServerError& e)
 }
 
 // A missing relation that the statement draws from as a sequence, as the
-// dialect writes a draw:  NEXTVAL('VORTA_PCP.SQ_X')
+// dialect writes a draw:  NEXTVAL('VORTA_PCP.SQ_X'); or a draw from what is
+// no sequence, which Oracle tells alike.
 bool drawsMissingSequence(const ServerError& e, const QString& sql)
 {
+    if (e.sqlState == QLatin1String("42809") && e.message.endsWith(QLatin1String("is not a sequence"))) return true;
     static const QRegularExpression draw(QStringLiteral("(?:NEXTVAL|CURRVAL)\\('([^']+)'\\)"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\" does not exist"));
