@@ -104,6 +104,30 @@ void PgSession::ensureConnected()
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(notConnectedWording(masked(QString::fromUtf8(PQerrorMessage(conn_)))));
     configure();
+    restoreSession();
+}
+
+void PgSession::runOnReconnect(const PgTranslation& translation)
+{
+    onReconnect_ = translation.statements;
+    for (const QString& secret : translation.secrets)
+        if (!secrets_.contains(secret)) secrets_ << secret;
+}
+
+void PgSession::restoreSession()
+{
+    if (onReconnect_.empty()) return;
+    run("BEGIN");
+    try {
+        for (const PgStatement& st : onReconnect_) {
+            const BoundValues values = boundValues(st.paramNames, st.ownValues);
+            run(st.text.toUtf8(), &values);
+        }
+    } catch (...) {
+        runQuietly("ROLLBACK");
+        throw;
+    }
+    run("COMMIT");
 }
 
 bool PgSession::transactionOpen() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PgValues.h"
+#include "PostgresDialect.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     // Checks the connection before a statement: makes it again when it was
     // lost outside a transaction, else raises.
     void ensureConnected();
+    // Statements that a connection made again runs first, in one
+    // transaction, as the old one had run them: the role the session had
+    // enabled (a new server session has none). Their own values (the role's
+    // password) stay in memory only and are masked in every message.
+    void runOnReconnect(const PgTranslation& translation);
 
     bool transactionOpen() const;
     bool userTransaction = false; // begun by startTransaction
@@ -80,6 +86,7 @@ public:
 
 private:
     void configure();
+    void restoreSession();
     [[noreturn]] void raiseFailure(pg_result* result, const QByteArray& sql);
 
     pg_conn* conn_ = nullptr;
@@ -88,6 +95,7 @@ private:
     int cursorCount_ = 0;
     int guardDepth_ = 0;
     int lockTimeoutMs_ = -1;
+    std::vector<PgStatement> onReconnect_;
 };
 
 } // namespace vdb::postgres

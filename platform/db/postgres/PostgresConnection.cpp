@@ -121,6 +121,7 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
         throw;
     }
     if (ownTransaction) session_->run("COMMIT");
+    if (tr->setsRole) session_->runOnReconnect(*tr);
     return changed;
 }
 
