@@ -515,6 +515,26 @@ Tokens packagedRoutines(const Tokens& t, PassContext&)
     });
 }
 
+// A parameter that is only tested for NULL gives the server no type to
+// take it as; it is taken as text, which is NULL exactly when the value is:
+//   where :id is not null  ->  where CAST(:id AS text) is not null
+Tokens parametersTestedForNull(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const int next = nextSignificant(t, i + 1, size(t));
+        if (t[size_t(i)].kind == Kind::Parameter && next < size(t) && isWord(t[size_t(next)], "IS")) {
+            appendSql(out, QStringLiteral("CAST("));
+            out.push_back(t[size_t(i)]);
+            appendSql(out, QStringLiteral(" AS text)"));
+        } else {
+            out.push_back(t[size_t(i)]);
+        }
+    }
+    return out;
+}
+
 // Oracle's one-row table:   from dual  ->  from (SELECT 'X' AS dummy) dual
 Tokens dualTable(const Tokens& t, PassContext&)
 {
@@ -575,6 +595,7 @@ const Pass postgresPasses[] = {
     {"ROWID", rowIds},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},
+    {"parameters tested for NULL", parametersTestedForNull},
     {"numbered parameters", numberedParameters},
 };
 
