@@ -130,7 +130,12 @@ QString withoutLogon(const QString& server)
     static const QRegularExpression uriLogon(QStringLiteral("^(postgres(ql)?://)[^@/]*@"));
     static const QRegularExpression uriParameter(QStringLiteral("([?&])(user|password)=[^&]*&?"));
     QString out = server;
-    out.replace(uriLogon, QStringLiteral("\\1")).replace(uriParameter, QStringLiteral("\\1")).remove(keyword);
+    out.replace(uriLogon, QStringLiteral("\\1")).remove(keyword);
+    // One at a time: each takes the separator after it, which the next one needs.
+    for (QString before; before != out;) {
+        before = out;
+        out.replace(uriParameter, QStringLiteral("\\1"));
+    }
     if (out.endsWith(u'?') || out.endsWith(u'&')) out.chop(1);
     return out.simplified();
 }

@@ -37,13 +37,14 @@ bool ScratchDatabase::onServer()
     return qEnvironmentVariable("MIXCORTE_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
 }
 
-ScratchDatabase::ScratchDatabase(Content content, const QString& alias)
+ScratchDatabase::ScratchDatabase(Content content, const QString& alias, Engine engine)
     : previousConfig_(qgetenv("MIXCORTE_CONFIG")), hadConfig_(qEnvironmentVariableIsSet("MIXCORTE_CONFIG"))
+    , server_(engine == Engine::Server || (engine == Engine::Chosen && onServer()))
 {
     if (!folder_.isValid()) throw vdb::Exception(QStringLiteral("Pasta temporária indisponível"));
     qputenv("MIXCORTE_CONFIG", folder_.filePath(QStringLiteral("mixcorte.conf")).toLocal8Bit());
     try {
-        if (onServer()) {
+        if (server_) {
             createOnServer(content);
         } else {
             path_ = folder_.filePath(QStringLiteral("mixcorte.db"));
@@ -52,7 +53,7 @@ ScratchDatabase::ScratchDatabase(Content content, const QString& alias)
         database_ = std::make_unique<vdb::TDatabase>();
         database_->SetDatabaseName(alias);
         database_->Params = params();
-        if (onServer()) database_->AfterConnect = [](vdb::TDatabase* db) { enableRole(*db->connection()); };
+        if (server_) database_->AfterConnect = [](vdb::TDatabase* db) { enableRole(*db->connection()); };
         database_->Open();
     } catch (...) {
         database_.reset();
@@ -76,6 +77,8 @@ void ScratchDatabase::createOnServer(Content content)
     vdb::setConfigValue(QStringLiteral("USER_NAME"), name.toUpper());
     const QString server = administrator() + QStringLiteral(" dbname=") + name;
     createDatabase(server, content);
+    vdb::openConnection(QStringLiteral("POSTGRESQL"), {QStringLiteral("SERVER NAME=") + server})
+        ->execute(QStringLiteral("GRANT CREATE ON SCHEMA VORTA, VORTA_FIS, VORTA_VEN, VORTA_PCP TO VORTA_USER"), {});
     path_ = withoutLogon(server);
 }
 
@@ -113,7 +116,7 @@ QStringList ScratchDatabase::params() const
 
 std::unique_ptr<vdb::Connection> ScratchDatabase::openSession(const QStringList& extraParams) const
 {
-    if (!onServer()) return vdb::openConnection(QStringLiteral("SQLITE"), params() + extraParams);
+    if (!server_) return vdb::openConnection(QStringLiteral("SQLITE"), params() + extraParams);
     auto session = vdb::openConnection(QStringLiteral("ORACLE"), params() + extraParams);
     enableRole(*session);
     return session;

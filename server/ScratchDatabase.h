@@ -27,17 +27,25 @@ namespace mixcorte::server {
 // own; path() is then the server text without user and password. Its
 // connections run the host's after-connect statement (SET ROLE VORTA_USER
 // IDENTIFIED BY ...), without which the login reads nothing of the module.
-// The database and its login are dropped at the end.
+// Unlike a plant's database, the role may also create tables in the
+// module's schemas there, as tests make tables of their own beside the
+// module's. The database and its login are dropped at the end.
 class ScratchDatabase {
 public:
+    // Which engine holds the database: the one MIXCORTE_ENGINE chooses, or
+    // either one by name (Server needs MIXCORTE_PG).
+    enum class Engine { Chosen, Embedded, Server };
+
     explicit ScratchDatabase(Content content = Content::DemoData,
-                             const QString& alias = QStringLiteral("Data_Base"));
+                             const QString& alias = QStringLiteral("Data_Base"), Engine engine = Engine::Chosen);
     ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
-    // Whether this scratch database lives on a PostgreSQL server.
+    // Whether MIXCORTE_ENGINE chooses the PostgreSQL server.
     static bool onServer();
+    // Whether this scratch database lives on the server.
+    bool isOnServer() const { return server_; }
 
     const QString& path() const { return path_; }
     QString folder() const { return folder_.path(); }
@@ -59,6 +67,7 @@ private:
     bool hadConfig_ = false;
     QTemporaryDir folder_;
     QString path_;
+    bool server_ = false;
     QString serverDatabase_; // on a server: the database's and its login's name
     std::unique_ptr<vdb::TDatabase> database_;
 };

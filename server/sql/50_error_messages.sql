@@ -52,7 +52,12 @@ INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (11,
 Verifique os dados informados.');
 
 INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (21,
-  '%ORA-0229_:%',
+  '%ORA-02291:%',
+  'Operação não permitida: o registro está relacionado a outros dados.
+Um registro referenciado não existe, ou há registros que dependem deste.');
+
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (22,
+  '%ORA-02292:%',
   'Operação não permitida: o registro está relacionado a outros dados.
 Um registro referenciado não existe, ou há registros que dependem deste.');
 

@@ -239,6 +239,8 @@ private:
 // disk has no room for tells the user so.
 TEST(FullDisk, ADrawThatCannotBeWrittenKeepsItsCause)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the server's database does not live on the small file system";
     const SmallFileSystem disk;
     if (!disk.mounted()) GTEST_SKIP() << "a small file system could not be mounted (mount -t tmpfs needs root)";
     const TemporaryFolderIn onTheSmallDisk(disk.path());
@@ -316,6 +318,8 @@ TEST(U_VORTAWithoutDatabase, SequenceFailureWithoutDatabaseNamesTheSequenceToo)
 
 TEST_F(U_VORTA, ServerDateTimeFollowsTheServerClock)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "SYSDATE is the server's own clock, which no setting moves";
     const QDateTime now = QDateTime::currentDateTime();
     const double local = vdb::encodeDateTime(now.date().year(), now.date().month(), now.date().day(),
                                              now.time().hour(), now.time().minute(), now.time().second());

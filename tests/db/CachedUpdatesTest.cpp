@@ -327,8 +327,8 @@ TEST_P(VanishedRow, FailsAndKeepsWhatTheUserDid)
     const VanishedRowCase& c = GetParam();
     auto q = items(c.cached);
     vdb::TDatabase other;
-    other.DriverName = QStringLiteral("SQLITE");
-    other.Params = {QStringLiteral("SERVER NAME=") + dbPath()};
+    other.DriverName = driverName();
+    other.Params = connectionLines();
     other.SetDatabaseName(QStringLiteral("OTHER"));
     vdb::TQuery otherUser;
     otherUser.DatabaseName = QStringLiteral("OTHER");

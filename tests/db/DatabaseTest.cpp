@@ -18,8 +18,8 @@ std::unique_ptr<vdb::TQuery> itemNames(const QString& alias)
 
 // A host's handle on the test database, closed at the end of the test.
 struct HostHandle {
-    explicit HostHandle(const QString& path)
-        : handle(vdb_open("SQLITE", (QStringLiteral("SERVER NAME=") + path).toUtf8().constData()))
+    HostHandle(const QString& driver, const QStringList& params)
+        : handle(vdb_open(driver.toUtf8().constData(), params.join(u'\n').toUtf8().constData()))
     {
     }
     ~HostHandle()
@@ -88,8 +88,8 @@ TEST_F(DatabaseTest, AWrongDriverFailsToOpen)
 TEST_F(DatabaseTest, CloseDataSetsClosesTheQueriesOnItOnly)
 {
     vdb::TDatabase other;
-    other.DriverName = QStringLiteral("SQLITE");
-    other.Params = {QStringLiteral("SERVER NAME=") + dbPath()};
+    other.DriverName = driverName();
+    other.Params = connectionLines();
     other.SetDatabaseName(QStringLiteral("OTHER"));
 
     auto mine = itemNames(kAlias);
@@ -156,7 +156,7 @@ TEST_F(DatabaseTest, ADestroyedDatabaseLeavesTheSession)
 TEST_F(DatabaseTest, AttachesToAHostHandleWithoutAfterConnect)
 {
     database->Close();
-    HostHandle host(dbPath());
+    HostHandle host(driverName(), connectionLines());
     ASSERT_NE(host.handle, nullptr) << vdb_last_error();
     bool connected = false;
     database->AfterConnect = [&](vdb::TDatabase*) { connected = true; };
@@ -172,7 +172,7 @@ TEST_F(DatabaseTest, AttachesToAHostHandleWithoutAfterConnect)
 
 TEST_F(DatabaseTest, TheHostSeesTheTransactionOfTheAttachedComponent)
 {
-    HostHandle host(dbPath());
+    HostHandle host(driverName(), connectionLines());
     database->SetHandle(host.handle);
     database->StartTransaction();
     exec(QStringLiteral("DELETE FROM T.ITEM WHERE ID = 1"));
@@ -183,7 +183,7 @@ TEST_F(DatabaseTest, TheHostSeesTheTransactionOfTheAttachedComponent)
 
 TEST_F(DatabaseTest, DetachingNeverClosesTheHostConnection)
 {
-    HostHandle host(dbPath());
+    HostHandle host(driverName(), connectionLines());
     database->SetHandle(host.handle);
     auto q = itemNames(kAlias);
     q->Open();
@@ -205,7 +205,7 @@ TEST_F(DatabaseTest, DetachingNeverClosesTheHostConnection)
 
 TEST_F(DatabaseTest, AHandleClosedByTheHostIsReportedNotUsed)
 {
-    auto host = std::make_unique<HostHandle>(dbPath());
+    auto host = std::make_unique<HostHandle>(driverName(), connectionLines());
     database->SetHandle(host->handle);
     host.reset();
     auto q = itemNames(kAlias);

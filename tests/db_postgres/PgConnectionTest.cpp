@@ -151,7 +151,7 @@ TEST_F(PgConnectionTest, ColumnTypesGiveKindsSizesAndUpperCaseNames)
         {"I", ColumnKind::Float, 0, 0, 0},
         {"V", ColumnKind::String, 40, 0, 0},
         {"C", ColumnKind::String, 3, 0, 0},
-        {"X", ColumnKind::String, 0, 0, 0},
+        {"X", ColumnKind::Memo, 0, 0, 0}, // a table's text column is Oracle's CLOB, a Memo on both engines
         {"D", ColumnKind::DateTime, 0, 0, 0},
         {"TS", ColumnKind::DateTime, 0, 0, 0},
         {"B", ColumnKind::Blob, 0, 0, 0},

@@ -448,6 +448,8 @@ TEST_F(DetailGrid5Test, ConsultaRegistroShowsTheRecordWithSavingDisabled)
 
 TEST_F(DetailGrid5Test, PermissionErrorStopsBeforeTheDataSetIsTouched)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the module's role cannot drop the server's objects to make the lookup fail";
     create();
     exec(QStringLiteral("DROP TABLE VORTA.PKG_VORTA_ESTADO"));
 

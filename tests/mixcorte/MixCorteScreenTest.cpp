@@ -471,6 +471,8 @@ INSTANTIATE_TEST_SUITE_P(MixCorte, DoubleClickOnAnEmptyList, ::testing::Values("
 
 TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheList)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the module's role cannot drop the server's sequences";
     host->exec(QStringLiteral("DROP SEQUENCE VORTA_PCP.SQ_MIX_CORTE"));
     TF_MixCorte* list = openList();
     moduletest::ErrorDialogSeen error;
@@ -497,6 +499,8 @@ TEST_F(MixCorteScreenTest, ANewMixWhoseCodeCannotBeDrawnLeavesNoBlankRowInTheLis
 
 TEST_F(MixCorteScreenTest, AFailedDeleteOfTheOnlyMixLeavesItsCommandsEnabled)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the module's role cannot create triggers on the server";
     deleteEveryMix();
     host->exec(QStringLiteral("INSERT INTO VORTA_PCP.MIX_CORTE (ID_MIX_CORTE, DESCRICAO, FORMA_PESAGEM) VALUES (90, 'UNICO', 'B')"));
     host->exec(QStringLiteral("CREATE TRIGGER VORTA_PCP.TG_MIX_CORTE_SEM_EXCLUSAO BEFORE DELETE ON VORTA_PCP.MIX_CORTE "

@@ -1048,6 +1048,8 @@ class FailedAddition : public MixCorteDetalheTest, public ::testing::WithParamIn
 TEST_P(FailedAddition, AddsNothingYetTheMixSavedBeforeStaysSaved)
 {
     const FailedAdditionCase& c = GetParam();
+    if (mixcorte::server::ScratchDatabase::onServer() && QByteArray(c.setUpSql).startsWith("DROP"))
+        GTEST_SKIP() << "the module's role cannot drop the server's sequences";
     writeMix(QStringLiteral("V"), c.rows);
     if (*c.setUpSql) host->exec(QString::fromUtf8(c.setUpSql));
     const auto before = derivedRows(TestMix);
@@ -1379,9 +1381,9 @@ TEST_F(MixCorteDetalheTest, ARenamedMixDeletedElsewhereIsNotSavedAsIfItWere)
     EXPECT_TRUE(storedName(TestMix).isEmpty());
 }
 
-// A save that cannot take the lock another workstation holds waits the
-// busy time, then fails with a worded message, rolled back; once the
-// other workstation is done, the same click saves.
+// A save that cannot take the lock another workstation holds on the mix
+// waits the busy time, then fails with a worded message, rolled back; once
+// the other workstation is done, the same click saves.
 TEST_F(MixCorteDetalheTest, ASaveThatCannotGetTheLockIsRefusedWordedAndCanBeRepeated)
 {
     writeMix(QStringLiteral("B"), {});
@@ -1392,7 +1394,8 @@ TEST_F(MixCorteDetalheTest, ASaveThatCannotGetTheLockIsRefusedWordedAndCanBeRepe
     editMix(TestMix, [&](TF_MixCorteDetalhe& detail) {
         typeAtEndOfDescription(detail, QStringLiteral(" RENOMEADO"));
         other->startTransaction();
-        other->execute(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = 'EM USO' WHERE ID_MIX_CORTE = 1"), {});
+        other->execute(QStringLiteral("UPDATE VORTA_PCP.MIX_CORTE SET DESCRICAO = 'EM USO' WHERE ID_MIX_CORTE = :ID"),
+                       {{QStringLiteral("ID"), TestMix}});
         moduletest::readModalErrorDialog(seen);
         QTest::mouseClick(detail.B_Grava, Qt::LeftButton);
         EXPECT_EQ(storedName(TestMix), QStringLiteral("MIX DE TESTE"));

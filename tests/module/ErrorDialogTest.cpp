@@ -114,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(ErrorDialog, DialogPlaces,
 
 TEST_F(AttachedModuleTest, RealDatabaseErrorIsShownInTheServersWordingAndKeptRaw)
 {
+    // The server words a duplicate key as Oracle's ORA-00001, which the message table words alike.
+    const bool onServer = mixcorte::server::ScratchDatabase::onServer();
     const QString raw = databaseErrorOf(insertDuplicateMix);
-    ASSERT_TRUE(raw.contains(QStringLiteral("UNIQUE"))) << raw.toStdString();
+    ASSERT_TRUE(raw.contains(onServer ? QStringLiteral("ORA-00001") : QStringLiteral("UNIQUE"))) << raw.toStdString();
     MessageResponder responder;
     ErrorDialogSeen dialog;
     readModalErrorDialog(dialog);
@@ -123,7 +125,7 @@ TEST_F(AttachedModuleTest, RealDatabaseErrorIsShownInTheServersWordingAndKeptRaw
     Guard(nullptr, insertDuplicateMix);
 
     EXPECT_EQ(dialog.times, 1);
-    EXPECT_EQ(dialog.text, serverWording(uniquePattern).join(crlf));
+    EXPECT_EQ(dialog.text, serverWording(onServer ? QStringLiteral("%ORA-00001:%") : uniquePattern).join(crlf));
     EXPECT_EQ(F_Erro->MensagemTecnica(), raw);
     EXPECT_FALSE(F_Erro->Visible());
     EXPECT_TRUE(responder.Calls().empty());
@@ -220,6 +222,8 @@ TEST_F(AttachedModuleTest, ASecondErrorWhileTheDialogIsOpenLeavesTheFirstDialogs
 // with an empty message area, and the raw text can still be copied.
 TEST_F(AttachedModuleTest, EmptyWordingFromTheServerOpensTheDialogWithAnEmptyMessage)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the server's routines are PL/pgSQL, which the module's role cannot change";
     execSql({QStringLiteral("UPDATE \"VDB$ROUTINE\" SET BODY = 'NULL' WHERE NAME = 'VORTA.PKG_ERRO.MENSAGEM_ERRO'")});
     MessageResponder responder;
     int opened = 0;
@@ -260,6 +264,7 @@ TEST_F(AttachedModuleTest, MissingSequenceErrorReachesTheServerUnchanged)
 struct LookupFailureCase {
     const char* name;
     void (*breakLookup)(moduletest::HostDatabase& host);
+    bool changesARoutine = false;
 };
 
 void PrintTo(const LookupFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -268,6 +273,8 @@ class LookupFailure : public AttachedModuleTest, public ::testing::WithParamInte
 
 TEST_P(LookupFailure, ShowsTheRawMessageInTheDialog)
 {
+    if (GetParam().changesARoutine && mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the server's routines are PL/pgSQL, which the module's role cannot change";
     GetParam().breakLookup(*host);
     MessageResponder responder;
     ErrorDialogSeen dialog;
@@ -287,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](moduletest::HostDatabase&) {
                                             execSql({QStringLiteral("DELETE FROM \"VDB$ROUTINE\" "
                                                                     "WHERE NAME = 'VORTA.PKG_ERRO.MENSAGEM_ERRO'")});
-                                        }},
+                                        },
+                                        true},
                       LookupFailureCase{"host_database_closed",
                                         [](moduletest::HostDatabase& host) { host.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -336,6 +344,8 @@ class AccountingFailure : public AttachedModuleTest, public ::testing::WithParam
 
 TEST_P(AccountingFailure, RecordsListsThenClearsTheInconsistencies)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the server's routines are PL/pgSQL, which the module's role cannot change";
     const AccountingCase& c = GetParam();
     for (int i = 0; i < c.leftOver; ++i)
         execSql({QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE) "

@@ -18,6 +18,13 @@ HostDatabase::HostDatabase() : scratch_(mixcorte::server::Content::DemoData, QSt
     const QByteArray params = scratch_.params().join(u'\n').toUtf8();
     handle_ = vdb_open("ORACLE", params.constData());
     if (!handle_) throw std::runtime_error(vdb_last_error());
+    // A host enables the role before anything else; on a server nothing of the module is reachable without it.
+    if (mixcorte::server::ScratchDatabase::onServer()) enableRole();
+}
+
+void HostDatabase::enableRole() const
+{
+    exec(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + vdb::configValue(QStringLiteral("ROLE_PASSWORD")));
 }
 
 HostDatabase::~HostDatabase()
@@ -58,7 +65,7 @@ int HostDatabase::parameterRows() const
 
 void HostDatabase::prepareSession(int company) const
 {
-    exec(QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ") + vdb::configValue(QStringLiteral("ROLE_PASSWORD")));
+    enableRole();
     exec(QStringLiteral("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), company}});
 }
 

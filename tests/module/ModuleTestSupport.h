@@ -47,6 +47,8 @@ public:
 
     // The host prepares its session: role and current company.
     void prepareSession(int company) const;
+    // The after-connect statement that enables the role VORTA_USER.
+    void enableRole() const;
 
     // Closes the host's database behind the handle.
     void close();

@@ -120,6 +120,21 @@ TEST_F(ServerRoles, WithTheRoleTheStoredPasswordsAndTheRowsBehindTheSessionViews
         EXPECT_TRUE(errorIn(*session, QString::fromUtf8(sql)).startsWith(insufficientPrivileges)) << sql;
 }
 
+// A connection that the server ended is made again by the next statement,
+// which finds the role enabled as before.
+TEST_F(ServerRoles, AConnectionMadeAgainHasItsRoleAgain)
+{
+    auto session = login();
+    session->execute(enableRole(vdb::configRolePassword()), {});
+    const Variant backend = valueIn(*session, QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
+    // The login may end its own sessions.
+    login()->open(QStringLiteral("SELECT pg_terminate_backend(:pid) FROM DUAL"), {{QStringLiteral("pid"), backend}})->next();
+
+    EXPECT_TRUE(errorIn(*session, QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")).startsWith(QLatin1String("ORA-03113")));
+    EXPECT_EQ(valueIn(*session, QStringLiteral("SELECT COUNT(*) FROM VORTA_PCP.MIX_CORTE")), Variant(3.0));
+    EXPECT_NE(valueIn(*session, QStringLiteral("SELECT pg_backend_pid() FROM DUAL")), backend);
+}
+
 // A session's key is its own: one that claims another live session's key
 // gets a key of its own instead, and sees none of the other's state.
 TEST_F(ServerRoles, ASessionCannotTakeAnotherSessionsState)

@@ -239,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
 // gets a wording of its own, never the number wording.
 TEST_F(SessionRoutines, ACheckThatIsNoTypeCheckKeepsTheEnginesText)
 {
-    if (ScratchDatabase::onServer()) GTEST_SKIP() << "on the server the module's role creates no tables";
     execSql({"CREATE TABLE VORTA_PCP.TESTE_VALORES (TIPO VARCHAR2(1), "
              "CONSTRAINT CK_TESTE_VALORES_TIPO CHECK (TIPO IN ('P', 'M')))"});
     const QString raw = databaseErrorOf([] { execSql({"INSERT INTO VORTA_PCP.TESTE_VALORES VALUES ('X')"}); });
-    ASSERT_TRUE(raw.contains(QLatin1String("CHECK constraint failed"))) << raw.toStdString();
+    // The server words the refusal as Oracle's ORA-02290.
+    const char* checkText = ScratchDatabase::onServer() ? "ORA-02290" : "CHECK constraint failed";
+    ASSERT_TRUE(raw.contains(QLatin1String(checkText))) << raw.toStdString();
 
     EXPECT_EQ(userMessage(raw), Variant(raw));
     for (const char* other : {"CHECK constraint failed: KIND IN ('FUNCTION','PROCEDURE')",

@@ -50,6 +50,7 @@ bool setRoleStatements(const SqlTokens& t, PgTranslation& out)
     if (role.kind != Kind::Word && role.kind != Kind::QuotedName)
         throw DatabaseError(QStringLiteral("ORA-01919: role does not exist"));
     const QString setRole = QStringLiteral("SET ROLE ") + role.text;
+    out.setsRole = true;
     const bool withPassword = sig.size() > 4 && isWord(t[size_t(sig[3])], "IDENTIFIED") && isWord(t[size_t(sig[4])], "BY");
     if (!withPassword) {
         if (sig.size() > 3) throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
@@ -62,6 +63,7 @@ bool setRoleStatements(const SqlTokens& t, PgTranslation& out)
         password = password.mid(1, password.size() - 2);
     const ParamList values{{roleValue, Variant(namePartText(role))}, {passwordValue, Variant(password)}};
     out.atomic = true;
+    out.secrets << password;
     out.statements.push_back(
         command(QStringLiteral("CALL VORTA_ACESSO.HABILITA_PAPEL($1, $2)"), {roleValue, passwordValue}, values));
     out.statements.push_back(command(setRole, {}, {}));

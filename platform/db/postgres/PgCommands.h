@@ -20,8 +20,8 @@ SqlTokens procedureCall(const SqlTokens& statement);
 // SET ROLE takes it on, and VORTA_ACESSO.REVOGA_PAPEL ends the membership
 // again, so that no other session of the user ever holds it. The role and
 // the password travel as bound values of the statements, never in their
-// text. SET ROLE without a password is the server's own. Returns false
-// for any other statement.
+// text. SET ROLE without a password is the server's own. Either sets
+// PgTranslation::setsRole. Returns false for any other statement.
 bool setRoleStatements(const SqlTokens& statement, PgTranslation& out);
 
 } // namespace vdb::postgres

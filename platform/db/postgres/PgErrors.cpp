@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <QRegularExpression>
+
 namespace vdb::postgres {
 
 namespace {
@@ -78,10 +80,28 @@ QString constraintWording(const ServerError& e)
     return QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(constraint);
 }
 
+// A missing relation that the statement draws from as a sequence, as the
+// dialect writes a draw:  NEXTVAL('VORTA_PCP.SQ_X'); or a draw from what is
+// no sequence, which Oracle tells alike.
+bool drawsMissingSequence(const ServerError& e, const QString& sql)
+{
+    if (e.sqlState == QLatin1String("42809") && e.message.endsWith(QLatin1String("is not a sequence"))) return true;
+    static const QRegularExpression draw(QStringLiteral("(?:NEXTVAL|CURRVAL)\\('([^']+)'\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\" does not exist"));
+    if (e.sqlState != QLatin1String("42P01")) return false;
+    const QString missing = relation.match(e.message).captured(1);
+    for (auto it = draw.globalMatch(sql); it.hasNext();)
+        if (it.next().captured(1).compare(missing, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 } // namespace
 
-QString oracleWording(const ServerError& e)
+QString oracleWording(const ServerError& e, const QString& sql)
 {
+    if (drawsMissingSequence(e, sql))
+        return QStringLiteral("ORA-02289: sequence does not exist (") + e.message + u')';
     if (e.sqlState.startsWith(QLatin1String("57P")) || e.sqlState.startsWith(QLatin1String("08")))
         return lostConnectionWording(e.message);
     QString oracle = constraintWording(e);

@@ -25,7 +25,9 @@ ServerError serverError(const pg_result* result);
 // constraint (VORTA.PK_X) violated"), followed by the server's own text
 // where Oracle's names nothing more. A state without an Oracle number of its
 // own keeps the server's text alone.
-QString oracleWording(const ServerError& e);
+// `sql`, the statement that failed, tells a sequence it draws that does not
+// exist (ORA-02289) from a missing table.
+QString oracleWording(const ServerError& e, const QString& sql = {});
 
 // A connection gone while a statement ran (the server ended it, the socket
 // closed): Oracle's end-of-file message, with the server's reason.

@@ -107,8 +107,41 @@ void PgSession::ensureConnected()
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(notConnectedWording(masked(QString::fromUtf8(PQerrorMessage(conn_)))));
     configure();
+    // The role the session had enabled first, then the preparation of the
+    // component that owns the connection.
     unprepared_ = bool(afterReconnect);
+    preparing_ = true;
+    try {
+        restoreSession();
+    } catch (...) {
+        preparing_ = false;
+        throw;
+    }
+    preparing_ = false;
     prepareAgain();
+}
+
+void PgSession::runOnReconnect(const PgTranslation& translation)
+{
+    onReconnect_ = translation.statements;
+    for (const QString& secret : translation.secrets)
+        if (!secrets_.contains(secret)) secrets_ << secret;
+}
+
+void PgSession::restoreSession()
+{
+    if (onReconnect_.empty()) return;
+    run("BEGIN");
+    try {
+        for (const PgStatement& st : onReconnect_) {
+            const BoundValues values = boundValues(st.paramNames, st.ownValues);
+            run(st.text.toUtf8(), &values);
+        }
+    } catch (...) {
+        runQuietly("ROLLBACK");
+        throw;
+    }
+    run("COMMIT");
 }
 
 // The statements the session was given after connecting, run again on the
@@ -144,7 +177,7 @@ Result PgSession::run(const QByteArray& sql, const BoundValues* values)
         : PQexecParams(conn_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     Result result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw, sql);
     return result;
 }
 
@@ -155,10 +188,10 @@ void PgSession::runScript(const QByteArray& sql)
     // server; the result is the last statement's, or the failing one's.
     Result result(PQexec(conn_, sql.constData()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) raiseFailure(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) raiseFailure(result.get(), sql);
 }
 
-void PgSession::raiseFailure(pg_result* result)
+void PgSession::raiseFailure(pg_result* result, const QByteArray& sql)
 {
     if (PQstatus(conn_) != CONNECTION_OK) {
         lostInTransaction = userTransaction;
@@ -170,7 +203,7 @@ void PgSession::raiseFailure(pg_result* result)
         if (reason.isEmpty()) reason = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         throw DatabaseError(masked(lostConnectionWording(reason)));
     }
-    throw DatabaseError(masked(oracleWording(serverError(result))));
+    throw DatabaseError(masked(oracleWording(serverError(result), QString::fromUtf8(sql))));
 }
 
 void PgSession::guarded(const std::function<void()>& work)

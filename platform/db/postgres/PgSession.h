@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PgValues.h"
+#include "PostgresDialect.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     // Checks the connection before a statement: makes it again when it was
     // lost outside a transaction, else raises.
     void ensureConnected();
+    // Statements that a connection made again runs first, in one
+    // transaction, as the old one had run them: the role the session had
+    // enabled (a new server session has none). Their own values (the role's
+    // password) stay in memory only and are masked in every message.
+    void runOnReconnect(const PgTranslation& translation);
 
     bool transactionOpen() const;
     bool userTransaction = false; // begun by startTransaction
@@ -84,7 +90,8 @@ public:
 private:
     void configure();
     void prepareAgain();
-    [[noreturn]] void raiseFailure(pg_result* result);
+    void restoreSession();
+    [[noreturn]] void raiseFailure(pg_result* result, const QByteArray& sql);
 
     pg_conn* conn_ = nullptr;
     QStringList secrets_;
@@ -94,6 +101,7 @@ private:
     bool preparing_ = false;     // afterReconnect is running
     bool unprepared_ = false;    // made again, and not prepared yet
     int lockTimeoutMs_ = -1;
+    std::vector<PgStatement> onReconnect_;
 };
 
 } // namespace vdb::postgres

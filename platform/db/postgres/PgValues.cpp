@@ -20,6 +20,7 @@ enum TypeOid : unsigned int {
     OidOid = 26,
     Float4Oid = 700,
     Float8Oid = 701,
+    TextOid = 25,
     BpcharOid = 1042,
     VarcharOid = 1043,
     DateOid = 1082,
@@ -49,7 +50,7 @@ bool expect(const char* text, int length, int& i, char c)
 
 } // namespace
 
-ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifier)
+ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifier, bool tableColumn)
 {
     ColumnInfo info;
     // The server folds unquoted names to lower case, Oracle to upper case:
@@ -72,6 +73,9 @@ ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifie
             info.precision = ((typeModifier - varHeaderSize) >> 16) & 0xffff;
             info.scale = (typeModifier - varHeaderSize) & 0xffff;
         }
+        break;
+    case TextOid:
+        info.kind = tableColumn ? ColumnKind::Memo : ColumnKind::String;
         break;
     case BpcharOid:
     case VarcharOid:

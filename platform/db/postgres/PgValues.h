@@ -10,9 +10,10 @@ namespace vdb::postgres {
 // The kind, width and digits of a result column from its type and type
 // modifier: numbers (numeric, integers, floats, bool) are Float with the
 // precision and scale of numeric(p,s); varchar(n) and char(n) are String of
-// width n, other texts String of width 0; date and timestamp are DateTime;
-// bytea is Blob; any other type reads as String.
-ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifier);
+// width n; a text column of a table (Oracle's CLOB) is Memo, other texts
+// String of width 0; date and timestamp are DateTime; bytea is Blob; any
+// other type reads as String.
+ColumnInfo columnInfo(const QString& name, unsigned int typeOid, int typeModifier, bool tableColumn = false);
 
 // A value of the text format as the platform holds it: an empty text is
 // null, as in Oracle.

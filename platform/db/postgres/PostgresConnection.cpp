@@ -19,13 +19,15 @@ namespace {
     return true;
 }();
 
-// "BUSY TIMEOUT" in milliseconds, as the embedded engine takes it; -1 when
-// not given.
+// "BUSY TIMEOUT" in milliseconds, as the embedded engine takes it, with its
+// default: a screen that waits for another workstation's lock gives up
+// after the same time on either engine.
+constexpr int defaultLockTimeoutMs = 10000;
 int lockTimeout(const QStringList& params)
 {
     bool ok = false;
     const int ms = paramValue(params, QStringLiteral("BUSY TIMEOUT")).trimmed().toInt(&ok);
-    return ok && ms >= 0 ? ms : -1;
+    return ok && ms >= 0 ? ms : defaultLockTimeoutMs;
 }
 
 // The statement's own values first: they are matched before the caller's.
@@ -132,6 +134,7 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
         throw;
     }
     if (ownTransaction) session_->run("COMMIT");
+    if (tr->setsRole) session_->runOnReconnect(*tr);
     return changed;
 }
 

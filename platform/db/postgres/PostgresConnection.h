@@ -13,9 +13,9 @@ class PgSession;
 // A connection to a PostgreSQL server over libpq, spoken to in the Oracle
 // dialect (PostgresDialect.h). Opening parameters: "SERVER NAME" (a libpq
 // URI or "host=... dbname=..." text), "USER NAME" and "PASSWORD", which
-// override what the server text names; "BUSY TIMEOUT" (milliseconds) bounds
-// a wait for a lock, which is otherwise waited out. No message of the driver
-// ever holds the password.
+// override what the server text names; "BUSY TIMEOUT" (milliseconds, 10000
+// unless given, as on the embedded engine) bounds a wait for a lock
+// (ORA-00054). No message of the driver ever holds the password.
 //
 // Read consistency: a cursor is a server-side cursor in a transaction (the
 // caller's, or a read transaction the driver begins when there is none) and

@@ -59,7 +59,8 @@ void PostgresCursor::describeColumns(const pg_result* result)
     readings_.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         types_.push_back(PQftype(result, i));
-        columns_.push_back(columnInfo(QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i)));
+        columns_.push_back(columnInfo(QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
+                                      PQftable(result, i) != InvalidOid));
         readings_.push_back(readingOf(columns_.back().kind, types_.back()));
     }
 }

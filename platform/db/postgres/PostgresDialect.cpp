@@ -239,6 +239,41 @@ Tokens substrCalls(const Tokens& t, PassContext&)
     });
 }
 
+// RPAD and LPAD to a width written as a number give a text of that width,
+// as in Oracle, where the server would give one of no stated width:
+//   rpad(' ', 40)  ->  CAST(rpad(' ', 40) AS varchar(40))
+template <const char* Function> Tokens paddedWidths(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, Function, [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 2, 3);
+        const QString name = QString::fromLatin1(Function).toLower();
+        if (!isPositiveWholeNumber(args[1])) {
+            appendCall(out, name, args);
+            return;
+        }
+        appendSql(out, QStringLiteral("CAST("));
+        appendCall(out, name, args);
+        appendSql(out, QStringLiteral(" AS varchar(%1))").arg(oracle::joined(args[1]).trimmed()));
+    });
+}
+const char rpad[] = "RPAD";
+const char lpad[] = "LPAD";
+
+// UPPER and LOWER take a number as its text, as Oracle converts it (a
+// search compares UPPER(column) of any column):
+//   upper(id) LIKE '1%'  ->  upper(CAST((id) AS text)) LIKE '1%'
+template <const char* Function> Tokens caseOfAnyValue(const Tokens& t, PassContext&)
+{
+    return rewriteCalls(t, Function, [](const std::vector<Tokens>& args, Tokens& out) {
+        checkArguments(args, 1, 1);
+        appendSql(out, QString::fromLatin1(Function).toLower() + QStringLiteral("(CAST("));
+        appendArgument(out, args[0]);
+        appendSql(out, QStringLiteral(" AS text))"));
+    });
+}
+const char upper[] = "UPPER";
+const char lower[] = "LOWER";
+
 // TO_DATE reads Oracle's formats; RRRR and RR are the server's YYYY and YY
 // (two-digit years are taken nearest to 2020):
 //   to_date(:d, 'DD/MM/RRRR')  ->  CAST(to_timestamp(:d, 'DD/MM/YYYY') AS timestamp(0))
@@ -439,6 +474,26 @@ Tokens packagedRoutines(const Tokens& t, PassContext&)
     });
 }
 
+// A parameter that is only tested for NULL gives the server no type to
+// take it as; it is taken as text, which is NULL exactly when the value is:
+//   where :id is not null  ->  where CAST(:id AS text) is not null
+Tokens parametersTestedForNull(const Tokens& t, PassContext&)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < size(t); ++i) {
+        const int next = nextSignificant(t, i + 1, size(t));
+        if (t[size_t(i)].kind == Kind::Parameter && next < size(t) && isWord(t[size_t(next)], "IS")) {
+            appendSql(out, QStringLiteral("CAST("));
+            out.push_back(t[size_t(i)]);
+            appendSql(out, QStringLiteral(" AS text)"));
+        } else {
+            out.push_back(t[size_t(i)]);
+        }
+    }
+    return out;
+}
+
 // Oracle's one-row table:   from dual  ->  from (SELECT 'X' AS dummy) dual
 Tokens dualTable(const Tokens& t, PassContext&)
 {
@@ -483,6 +538,10 @@ const Pass postgresPasses[] = {
     {"DECODE", decodeCalls},
     {"TO_NUMBER", toNumberCalls},
     {"SUBSTR", substrCalls},
+    {"RPAD and LPAD widths", paddedWidths<rpad>},
+    {"RPAD and LPAD widths", paddedWidths<lpad>},
+    {"UPPER and LOWER of any value", caseOfAnyValue<upper>},
+    {"UPPER and LOWER of any value", caseOfAnyValue<lower>},
     {"TO_DATE", toDateCalls},
     {"Oracle types", oracleTypes},
     {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
@@ -495,6 +554,7 @@ const Pass postgresPasses[] = {
     {"ROWID", rowIds},
     {"DUAL", dualTable},
     {"folded quoted names", foldedQuotedNames},
+    {"parameters tested for NULL", parametersTestedForNull},
     {"numbered parameters", numberedParameters},
 };
 

@@ -20,6 +20,8 @@ struct PgStatement {
 struct PgTranslation {
     std::vector<PgStatement> statements;
     bool atomic = false; // an anonymous block: all or nothing
+    bool setsRole = false; // SET ROLE: the session runs it again when it connects again
+    QStringList secrets; // values no message may show (a role's password)
     QString text() const;
 };
 

@@ -44,7 +44,10 @@ CREATE TABLE VORTA_SEGURANCA.PAPEL (
 CREATE SCHEMA VORTA_SESSAO;
 REVOKE ALL ON SCHEMA VORTA_SESSAO FROM PUBLIC;
 
-CREATE FUNCTION VORTA_SESSAO.CHAVE() RETURNS VARCHAR LANGUAGE plpgsql STABLE AS $$
+-- Its own search path, so that no function of a session's choosing can
+-- stand in for pg_backend_pid.
+CREATE FUNCTION VORTA_SESSAO.CHAVE() RETURNS VARCHAR LANGUAGE plpgsql STABLE
+  SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   chave VARCHAR := current_setting('vorta_sessao.chave', true);
 BEGIN
