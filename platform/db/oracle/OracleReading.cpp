@@ -346,6 +346,29 @@ QString oracleColumnName(const Tokens& t, TokenSpan item)
     return name;
 }
 
+Tokens withItemAliases(const Tokens& t, const std::function<QString(TokenSpan)>& nameOf)
+{
+    QHash<int, QString> aliasAfter; // token index -> alias written after it
+    for (int i = 0; i < size(t); ++i) {
+        if (!isWord(t[size_t(i)], "SELECT")) continue;
+        for (const TokenSpan item : splitAtCommas(t, selectList(t, i))) {
+            const QString name = nameOf(item);
+            if (name.isEmpty()) continue;
+            aliasAfter.insert(significantIn(t, item).back(),
+                              QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        }
+    }
+    if (aliasAfter.isEmpty()) return t;
+    Tokens out;
+    out.reserve(t.size() + size_t(aliasAfter.size()));
+    for (int i = 0; i < size(t); ++i) {
+        out.push_back(t[size_t(i)]);
+        const auto alias = aliasAfter.constFind(i);
+        if (alias != aliasAfter.constEnd()) appendSql(out, *alias);
+    }
+    return out;
+}
+
 namespace {
 
 // --- the (+) outer-join mark ------------------------------------------------

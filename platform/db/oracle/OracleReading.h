@@ -2,13 +2,16 @@
 
 // What every driver reads of the Oracle dialect before it writes its own
 // engine's SQL: the statements of a text and the blocks among them, stored
-// functions put in place of their calls, and the (+) outer-join mark. These
+// functions put in place of their calls, select lists and the names Oracle
+// gives their items, and the (+) outer-join mark. These
 // read Oracle and give Oracle back; each driver's writer passes come after.
 
 #include "../SqlLexer.h"
 
 #include <QHash>
 #include <QString>
+
+#include <functional>
 #include <vector>
 
 namespace vdb::oracle {
@@ -73,6 +76,9 @@ bool hasAlias(const Tokens& t, TokenSpan item);
 // Oracle names a computed column by its text: words in capitals, blanks as
 // one, strings as written.
 QString oracleColumnName(const Tokens& t, TokenSpan item);
+// Every item of every select list for which `nameOf` gives a name (not an
+// empty one) gets that name as its alias:   item  ->  item AS "NAME"
+Tokens withItemAliases(const Tokens& t, const std::function<QString(TokenSpan)>& nameOf);
 
 // --- the (+) outer-join mark ------------------------------------------------------
 

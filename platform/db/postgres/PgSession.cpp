@@ -110,15 +110,20 @@ void PgSession::ensureConnected()
     // The role the session had enabled first, then the preparation of the
     // component that owns the connection.
     unprepared_ = bool(afterReconnect);
+    whilePreparing([this] { restoreSession(); });
+    prepareAgain();
+}
+
+void PgSession::whilePreparing(const std::function<void()>& work)
+{
     preparing_ = true;
     try {
-        restoreSession();
+        work();
     } catch (...) {
         preparing_ = false;
         throw;
     }
     preparing_ = false;
-    prepareAgain();
 }
 
 void PgSession::runOnReconnect(const PgTranslation& translation)
@@ -152,14 +157,7 @@ void PgSession::prepareAgain()
         unprepared_ = false;
         return;
     }
-    preparing_ = true;
-    try {
-        afterReconnect();
-    } catch (...) {
-        preparing_ = false;
-        throw;
-    }
-    preparing_ = false;
+    whilePreparing(afterReconnect);
     unprepared_ = false;
 }
 

@@ -90,6 +90,8 @@ public:
 private:
     void configure();
     void prepareAgain();
+    // Runs `work` with the session's statements kept from preparing it again.
+    void whilePreparing(const std::function<void()>& work);
     void restoreSession();
     [[noreturn]] void raiseFailure(pg_result* result, const QByteArray& sql);
 

@@ -111,25 +111,9 @@ bool namedByServer(const Tokens& t, TokenSpan item)
 //   select count(*), nvl(a, 0) n from t  ->  select count(*) AS "COUNT(*)", nvl(a, 0) n from t
 Tokens expressionNames(const Tokens& t, PassContext&)
 {
-    QHash<int, QString> aliasAfter; // token index -> alias written after it
-    for (int i = 0; i < size(t); ++i) {
-        if (!isWord(t[size_t(i)], "SELECT")) continue;
-        for (const TokenSpan item : splitAtCommas(t, oracle::selectList(t, i))) {
-            if (namedByServer(t, item)) continue;
-            const QString name = oracle::oracleColumnName(t, item);
-            aliasAfter.insert(significantIn(t, item).back(),
-                QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
-        }
-    }
-    if (aliasAfter.isEmpty()) return t;
-    Tokens out;
-    out.reserve(t.size() + size_t(aliasAfter.size()) * 3);
-    for (int i = 0; i < size(t); ++i) {
-        out.push_back(t[size_t(i)]);
-        const auto alias = aliasAfter.constFind(i);
-        if (alias != aliasAfter.constEnd()) appendSql(out, *alias);
-    }
-    return out;
+    return oracle::withItemAliases(t, [&](TokenSpan item) {
+        return namedByServer(t, item) ? QString() : oracle::oracleColumnName(t, item);
+    });
 }
 
 // a || b reads NULL as an empty text, as Oracle does; the server's concat()

@@ -88,26 +88,11 @@ bool callsStoredFunction(const Tokens& t, TokenSpan item, const QHash<QString, R
 Tokens namesOfStoredFunctionCalls(const Tokens& t, PassContext& c)
 {
     if (c.catalogue.routines.isEmpty()) return t;
-    QHash<int, QString> aliasAfter; // token index -> alias written after it
-    for (int i = 0; i < size(t); ++i) {
-        if (!isWord(t[size_t(i)], "SELECT")) continue;
-        for (const TokenSpan item : splitAtCommas(t, oracle::selectList(t, i))) {
-            if (oracle::hasAlias(t, item) || !callsStoredFunction(t, item, c.catalogue.routines)) continue;
-            const std::vector<int> sig = significantIn(t, item);
-            const QString name = oracle::isBareName(t, item) ? readChain(t, sig.front()).names.last().toUpper()
-                                                             : oracle::oracleColumnName(t, item);
-            aliasAfter.insert(sig.back(), QStringLiteral(" AS \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
-        }
-    }
-    if (aliasAfter.isEmpty()) return t;
-    Tokens out;
-    out.reserve(t.size() + size_t(aliasAfter.size()));
-    for (int i = 0; i < size(t); ++i) {
-        out.push_back(t[size_t(i)]);
-        const auto alias = aliasAfter.constFind(i);
-        if (alias != aliasAfter.constEnd()) oracle::appendSql(out, *alias);
-    }
-    return out;
+    return oracle::withItemAliases(t, [&](TokenSpan item) {
+        if (oracle::hasAlias(t, item) || !callsStoredFunction(t, item, c.catalogue.routines)) return QString();
+        return oracle::isBareName(t, item) ? readChain(t, significantIn(t, item).front()).names.last().toUpper()
+                                           : oracle::oracleColumnName(t, item);
+    });
 }
 
 Tokens rewriteOuterJoins(const Tokens& t, PassContext&)
