@@ -103,6 +103,34 @@ TEST_F(PgConnectionTest, AChunkThatFailsLeavesTheCursorFailingAndTheConnectionUs
     }
 }
 
+// A statement keeps the description of its columns from one opening to the
+// next only while the server describes them alike: a table made again with
+// another type, width or set of columns is described as it now stands.
+TEST_F(PgConnectionTest, AStatementOpenedAgainDescribesItsColumnsAsTheyNowStand)
+{
+    struct Remade {
+        const char* columns;
+        std::vector<std::pair<ColumnKind, int>> expected;   // kind and width of each column
+    };
+    const std::vector<Remade> tables = {
+        {"a varchar(10)", {{ColumnKind::String, 10}}},
+        {"a varchar(30)", {{ColumnKind::String, 30}}},
+        {"a numeric(5)", {{ColumnKind::Float, 0}}},
+        {"a numeric(5), b varchar(2)", {{ColumnKind::Float, 0}, {ColumnKind::String, 2}}},
+    };
+    const QString select = QStringLiteral("select * from t");
+    for (const Remade& table : tables) {
+        SCOPED_TRACE(table.columns);
+        run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (%1)").arg(QLatin1String(table.columns))});
+        auto cursor = db().open(select, {});
+        ASSERT_EQ(cursor->columns().size(), table.expected.size());
+        for (size_t i = 0; i < table.expected.size(); ++i) {
+            EXPECT_EQ(cursor->columns()[i].kind, table.expected[i].first) << i;
+            EXPECT_EQ(cursor->columns()[i].size, table.expected[i].second) << i;
+        }
+    }
+}
+
 TEST_F(PgConnectionTest, ExecuteCountsTheRowsItChanged)
 {
     run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t select generate_series(1, 10)")});

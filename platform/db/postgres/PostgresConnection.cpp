@@ -93,7 +93,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
         std::unique_ptr<Cursor> cursor;
         const auto declare = [&] {
             session_->run("DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8(), &values);
-            cursor = std::make_unique<PostgresCursor>(session_, name);
+            cursor = std::make_unique<PostgresCursor>(session_, name, st.lastColumns);
         };
         if (alone)
             declare();

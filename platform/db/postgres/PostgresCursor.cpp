@@ -20,19 +20,49 @@ bool parseNumber(const char* text, int length, double& value)
     return error == std::errc() && end == text + length;
 }
 
-} // namespace
-
-PostgresCursor::Reading PostgresCursor::readingOf(ColumnKind kind, unsigned int type)
+PgColumns::Reading readingOf(ColumnKind kind, unsigned int type)
 {
     switch (kind) {
     case ColumnKind::String:
     case ColumnKind::Memo:
-    case ColumnKind::Unknown: return Reading::Text;
-    default: return comesAsDecimalText(kind, type) ? Reading::Number : Reading::Converted;
+    case ColumnKind::Unknown: return PgColumns::Reading::Text;
+    default: return comesAsDecimalText(kind, type) ? PgColumns::Reading::Number : PgColumns::Reading::Converted;
     }
 }
 
-PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name)
+} // namespace
+
+std::shared_ptr<const PgColumns> PgColumns::describe(const pg_result* result)
+{
+    auto d = std::make_shared<PgColumns>();
+    const size_t count = size_t(PQnfields(result));
+    d->columns.reserve(count);
+    for (int i = 0; i < int(count); ++i) {
+        d->names_.emplace_back(PQfname(result, i));
+        d->types.push_back(PQftype(result, i));
+        d->modifiers_.push_back(PQfmod(result, i));
+        d->tables_.push_back(PQftable(result, i));
+        d->columns.push_back(columnInfo(QString::fromUtf8(d->names_.back()), d->types.back(), d->modifiers_.back(),
+                                        d->tables_.back() != InvalidOid));
+        d->readings.push_back(readingOf(d->columns.back().kind, d->types.back()));
+    }
+    return d;
+}
+
+bool PgColumns::describes(const pg_result* result) const
+{
+    if (PQnfields(result) != int(types.size())) return false;
+    for (int i = 0; i < int(types.size()); ++i) {
+        const size_t c = size_t(i);
+        if (PQftype(result, i) != types[c] || PQfmod(result, i) != modifiers_[c] || PQftable(result, i) != tables_[c]
+            || names_[c] != PQfname(result, i))
+            return false;
+    }
+    return true;
+}
+
+PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
+                               std::shared_ptr<const PgColumns>& described)
     : session_(std::move(session))
     , name_(std::move(name))
 {
@@ -43,26 +73,14 @@ PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray na
         closeOnServer();
         throw;
     }
-    describeColumns(chunks_.front().get());
+    const pg_result* first = chunks_.front().get();
+    if (!described || !described->describes(first)) described = PgColumns::describe(first);
+    columns_ = described;
 }
 
 PostgresCursor::~PostgresCursor()
 {
     closeOnServer();
-}
-
-void PostgresCursor::describeColumns(const pg_result* result)
-{
-    const int count = PQnfields(result);
-    columns_.reserve(size_t(count));
-    types_.reserve(size_t(count));
-    readings_.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        types_.push_back(PQftype(result, i));
-        columns_.push_back(columnInfo(QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
-                                      PQftable(result, i) != InvalidOid));
-        readings_.push_back(readingOf(columns_.back().kind, types_.back()));
-    }
 }
 
 void PostgresCursor::fetchChunk()
@@ -127,7 +145,7 @@ bool PostgresCursor::next()
 
 const char* PostgresCursor::field(int column, int& length) const
 {
-    if (column < 0 || column >= int(columns_.size()))
+    if (column < 0 || column >= int(columns_->columns.size()))
         throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(column));
     const pg_result* chunk = currentChunk();
     if (PQgetisnull(chunk, row_, column)) return nullptr;
@@ -140,7 +158,7 @@ Variant PostgresCursor::value(int column) const
     int length = 0;
     const char* text = field(column, length);
     if (!text) return {};
-    return readValue(text, length, columns_[size_t(column)].kind, types_[size_t(column)]);
+    return readValue(text, length, columns_->columns[size_t(column)].kind, columns_->types[size_t(column)]);
 }
 
 const pg_result* PostgresCursor::currentChunk() const
@@ -153,8 +171,9 @@ const pg_result* PostgresCursor::currentChunk() const
 void PostgresCursor::writeRow(RowWriter& row) const
 {
     const pg_result* chunk = currentChunk();
-    if (row.width() > int(columns_.size()))
-        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(columns_.size()));
+    const PgColumns& described = *columns_;
+    if (row.width() > int(described.columns.size()))
+        throw DatabaseError(QStringLiteral("Column index %1 out of range").arg(described.columns.size()));
     for (int column = 0; column < row.width(); ++column) {
         // A null and Oracle's '' both come as no bytes; no other value of
         // the text format is empty (a binary is at least "\x").
@@ -165,19 +184,19 @@ void PostgresCursor::writeRow(RowWriter& row) const
         }
         const char* text = PQgetvalue(chunk, row_, column);
         const size_t c = size_t(column);
-        switch (readings_[c]) {
-        case Reading::Text:
+        switch (described.readings[c]) {
+        case PgColumns::Reading::Text:
             // The server's bytes are UTF-8 already: no conversion.
             row.bytes(Variant::Kind::String, text, length);
             break;
-        case Reading::Number:
+        case PgColumns::Reading::Number:
             if (double number = 0; parseNumber(text, length, number)) {
                 row.number(Variant::Kind::Float, number);
                 break;
             }
             [[fallthrough]];
-        case Reading::Converted:
-            row.value(readValue(text, length, columns_[c].kind, types_[c]));
+        case PgColumns::Reading::Converted:
+            row.value(readValue(text, length, described.columns[c].kind, described.types[c]));
             break;
         }
     }

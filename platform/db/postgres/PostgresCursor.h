@@ -8,6 +8,27 @@
 
 namespace vdb::postgres {
 
+// The columns of a result as the server described them, and how each
+// column's text becomes a cell: as it comes (texts), parsed in place
+// (numbers), or through readValue (dates, booleans, binaries). A statement
+// keeps the description of its last opening, which its next opening takes
+// again while the server describes the same names, types and modifiers.
+struct PgColumns {
+    enum class Reading : quint8 { Text, Number, Converted };
+
+    std::vector<ColumnInfo> columns;
+    std::vector<unsigned int> types;
+    std::vector<Reading> readings;
+
+    static std::shared_ptr<const PgColumns> describe(const pg_result* result);
+    bool describes(const pg_result* result) const;
+
+private:
+    std::vector<QByteArray> names_;
+    std::vector<int> modifiers_;
+    std::vector<unsigned int> tables_;
+};
+
 // A forward-only result over a server-side cursor, fetched in chunks of
 // `chunkRows` rows as the caller reads: the first rows come without the
 // server reading the whole result. The server-side cursor lives in a
@@ -22,10 +43,13 @@ public:
     // `name` is a cursor already declared on the session; the first chunk
     // is fetched here, so a statement that fails on its first rows fails
     // when opened.
-    PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name);
+    // `described` is the statement's slot for the description of its
+    // columns (PgColumns), read and written here.
+    PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
+                   std::shared_ptr<const PgColumns>& described);
     ~PostgresCursor() override;
 
-    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    const std::vector<ColumnInfo>& columns() const override { return columns_->columns; }
     bool next() override;
     Variant value(int column) const override;
     void writeRow(RowWriter& row) const override;
@@ -36,14 +60,8 @@ private:
     void connectionLost() override;
     void fetchChunk();
     void closeOnServer();
-    void describeColumns(const pg_result* result);
     const char* field(int column, int& length) const;
     const pg_result* currentChunk() const;
-
-    // How a column's text becomes a cell: as it comes (texts), parsed in
-    // place (numbers), or through readValue (dates, booleans, binaries).
-    enum class Reading : quint8 { Text, Number, Converted };
-    static Reading readingOf(ColumnKind kind, unsigned int type);
 
     std::shared_ptr<PgSession> session_;
     QByteArray name_;
@@ -52,9 +70,7 @@ private:
     bool serverOpen_ = true;
     bool lost_ = false;
     QString failure_; // a fetch failed with it: the rest cannot be read
-    std::vector<ColumnInfo> columns_;
-    std::vector<unsigned int> types_;
-    std::vector<Reading> readings_;
+    std::shared_ptr<const PgColumns> columns_;
 };
 
 } // namespace vdb::postgres

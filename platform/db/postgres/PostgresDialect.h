@@ -4,9 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace vdb::postgres {
+
+struct PgColumns;
 
 // One statement as the server runs it.
 struct PgStatement {
@@ -14,6 +17,9 @@ struct PgStatement {
     QStringList paramNames; // name of $1, $2, ... as first written
     bool returnsRows = false; // a query (SELECT, WITH, VALUES)
     ParamList ownValues; // values the translation binds itself, ahead of the caller's
+    // How its last opening described its columns, for the next one to take
+    // again (PostgresCursor); the translation is otherwise never changed.
+    mutable std::shared_ptr<const PgColumns> lastColumns;
 };
 
 // The result of translating one statement text.
