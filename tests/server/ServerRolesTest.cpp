@@ -10,6 +10,7 @@
 #include "Driver.h"
 #include "QuerySupport.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +119,36 @@ TEST_F(ServerRoles, WithTheRoleTheStoredPasswordsAndTheRowsBehindTheSessionViews
     for (const char* sql : {"SELECT COUNT(*) FROM VORTA_SEGURANCA.PAPEL", "SELECT COUNT(*) FROM VORTA_SESSAO.VORTA$VORTA_SESSION",
                             "SELECT COUNT(*) FROM VORTA_SESSAO.VORTA$PKG_VORTA_ESTADO"})
         EXPECT_TRUE(errorIn(*session, QString::fromUtf8(sql)).startsWith(insufficientPrivileges)) << sql;
+}
+
+// The rows of ended sessions, which no session sees, are deleted when a
+// session enables the role, unless they were deleted less than ten minutes
+// before: most sessions' starts are spared the work.
+TEST_F(ServerRoles, RowsOfEndedSessionsGoWhenTheLastClearingIsTenMinutesOld)
+{
+    // The server's own login, which made the database, on the scratch database.
+    const QString server = qEnvironmentVariable("MIXCORTE_PG");
+    const auto part = [&](const char* key) {
+        return QRegularExpression(QStringLiteral("(?:^|\\s)%1=(\\S+)").arg(QLatin1String(key))).match(server).captured(1);
+    };
+    auto owner = vdb::openConnection(QStringLiteral("POSTGRESQL"),
+        {QStringLiteral("SERVER NAME=") + db->path(), QStringLiteral("USER NAME=") + part("user"),
+         QStringLiteral("PASSWORD=") + part("password")});
+    const QString endedRows = QStringLiteral("SELECT COUNT(*) FROM VORTA_SESSAO.VORTA$PKG_VORTA_ESTADO WHERE SESSAO = '1@1'");
+    struct Case {
+        const char* lastClearing;
+        double rowsLeft;
+    };
+    for (const Case c : {Case{"2000-01-01", 0}, Case{"2999-01-01", 1}}) {
+        SCOPED_TRACE(c.lastClearing);
+        owner->execute(QStringLiteral("INSERT INTO VORTA_SESSAO.VORTA$PKG_VORTA_ESTADO (NAME, N_VALUE, SESSAO) "
+                                      "VALUES ('EMPRESA', 9, '1@1')"), {});
+        owner->execute(QStringLiteral("UPDATE VORTA_SEGURANCA.LIMPEZA SET FEITA = TO_DATE('%1', 'YYYY-MM-DD')")
+                           .arg(QLatin1String(c.lastClearing)), {});
+        login()->execute(enableRole(vdb::configRolePassword()), {});
+        EXPECT_EQ(valueIn(*owner, endedRows), Variant(c.rowsLeft));
+        owner->execute(QStringLiteral("DELETE FROM VORTA_SESSAO.VORTA$PKG_VORTA_ESTADO WHERE SESSAO = '1@1'"), {});
+    }
 }
 
 // A connection that the server ended is made again by the next statement,

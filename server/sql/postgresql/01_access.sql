@@ -22,8 +22,11 @@
 -- SESSAO is the session's key (VORTA_SESSAO.CHAVE): its backend's process
 -- id and the time it first asked for it. A key must begin with the asking
 -- backend's own process id, so no session can take another live session's
--- key; rows of sessions that ended are deleted when a session enables the
--- role (VORTA_SESSAO.LIMPA).
+-- key. Rows of sessions that ended are no session's: a new session's key
+-- holds the time it began, so it never sees them. They are deleted when a
+-- session enables the role, at most once every ten minutes
+-- (VORTA_SESSAO.LIMPA, VORTA_SEGURANCA.LIMPEZA), which spares most
+-- sessions' starts its cost.
 
 DO $$
 BEGIN
@@ -72,6 +75,10 @@ BEGIN
 END $$;
 REVOKE ALL ON PROCEDURE VORTA_SESSAO.LIMPA() FROM PUBLIC;
 
+-- When the rows of ended sessions were last deleted.
+CREATE TABLE VORTA_SEGURANCA.LIMPEZA (FEITA TIMESTAMP NOT NULL);
+INSERT INTO VORTA_SEGURANCA.LIMPEZA (FEITA) VALUES (clock_timestamp());
+
 CREATE SCHEMA VORTA_ACESSO;
 GRANT USAGE ON SCHEMA VORTA_ACESSO TO PUBLIC;
 
@@ -86,7 +93,10 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = '28P01',
       MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', upper(nome_papel));
   END IF;
-  CALL vorta_sessao.limpa();
+  UPDATE vorta_seguranca.limpeza SET feita = clock_timestamp() WHERE feita < clock_timestamp() - interval '10 minutes';
+  IF FOUND THEN
+    CALL vorta_sessao.limpa();
+  END IF;
   IF NOT pg_has_role(session_user, lower(nome_papel), 'MEMBER') THEN
     EXECUTE format('GRANT %I TO %I', lower(nome_papel), session_user);
     PERFORM set_config('vorta_acesso.concedido', lower(nome_papel), true);
