@@ -62,8 +62,10 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
     const int timeout = busyTimeout(params);
     // A missing file becomes a new database; an existing one must be ours.
-    if (QFileInfo::exists(path)) catalogue::checkOwnDatabaseFile(path);
-    db_ = Database::open(path, timeout);
+    std::function<void(Database&)> checkCatalogue;
+    if (QFileInfo::exists(path) && catalogue::checkOwnDatabaseFile(path) == catalogue::CatalogueCheck::OnConnection)
+        checkCatalogue = [&path](Database& db) { catalogue::checkCatalogueOnConnection(db, path); };
+    db_ = Database::open(path, timeout, checkCatalogue);
     catalogue::ensureTables(*db_);
     if (!catalogue::userAccepted(
             *db_, paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
