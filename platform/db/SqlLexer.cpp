@@ -107,6 +107,8 @@ std::vector<SqlToken> tokenizeSql(const QString& s)
 QStringList sqlParameterNames(const QString& sql)
 {
     QStringList names;
+    // Every parameter starts with a colon: a text without one has none.
+    if (!sql.contains(u':')) return names;
     for (const SqlToken& t : tokenizeSql(sql)) {
         if (t.kind != SqlToken::Kind::Parameter) continue;
         const QString name = t.text.mid(1);

@@ -491,8 +491,10 @@ TField* TDataSet::Fields(int index) const
 
 TField* TDataSet::FindField(const QString& name) const
 {
+    // Names of other lengths never match, in any case: that look is cheap.
     for (const auto& field : d->fields) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return field.get();
+        const QString& fieldName = field->FieldName();
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0) return field.get();
     }
     return nullptr;
 }

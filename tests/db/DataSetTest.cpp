@@ -333,6 +333,15 @@ TEST_F(DataSetTest, FieldsAreFoundWithoutRegardToCase)
     EXPECT_EQ(q->FieldNames(), (QStringList{"ID", "NAME", "NOTE", "PRICE", "BORN"}));
 }
 
+TEST_F(DataSetTest, OnlyAWholeFieldNameFindsTheField)
+{
+    auto q = items();
+    for (const char* name : {"NAM", "NAMES", "NAME ", " NAME", "", "I"})
+        EXPECT_EQ(q->FindField(QLatin1String(name)), nullptr) << '"' << name << '"';
+    EXPECT_EQ(q->FindField(QStringLiteral("nAmE")), q->Fields(1));
+    EXPECT_EQ(q->FindField(QStringLiteral("id")), q->Fields(0));
+}
+
 TEST_F(DataSetTest, FieldTypesFollowTheDeclaredColumns)
 {
     auto q = items();

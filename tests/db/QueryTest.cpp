@@ -36,6 +36,29 @@ TEST_F(QueryTest, ParametersAreFoundWithoutRegardToCase)
     EXPECT_EQ(namesOf(*q), (QStringList{"ONE", "TWO"}));
 }
 
+// A colon inside a text, a quoted name or a comment starts no parameter; a
+// text without any colon has none at all.
+TEST_F(QueryTest, OnlyAColonBeforeANameOutsideTextsStartsAParameter)
+{
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"SELECT NAME FROM T.ITEM", {}},
+        {"SELECT NAME FROM T.ITEM WHERE NAME = 'a:b'", {}},
+        {"SELECT NAME \"X:Y\" FROM T.ITEM -- :not", {}},
+        {"SELECT NAME FROM T.ITEM WHERE ID = :a OR NAME = ':b' OR ID = :A", {"a"}},
+        {"SELECT NAME FROM T.ITEM WHERE ID = :a+:b", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        auto q = query(QLatin1String(c.sql));
+        QStringList names;
+        for (int i = 0; i < q->ParamCount(); ++i) names << q->Params(i).Name();
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
+}
+
 TEST_F(QueryTest, AParameterNeverSetIsReportedByName)
 {
     auto q = query(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID_ITEM"));
