@@ -126,7 +126,10 @@ bool isSignificant(const SqlToken& t)
 
 bool isWord(const SqlToken& t, const char* word)
 {
-    return t.kind == SqlToken::Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    // Words of other lengths never match, in any case: that look is cheap.
+    const QLatin1String expected(word);
+    return t.kind == SqlToken::Kind::Word && t.text.size() == expected.size()
+        && t.text.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 bool isSymbol(const SqlToken& t, const char* symbol)
