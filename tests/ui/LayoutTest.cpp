@@ -179,4 +179,39 @@ TEST_F(LayoutTest, StretchedImageFillsItsBox)
     EXPECT_EQ(rendered.pixel(9, 9), qRgb(0, 128, 0));
 }
 
+// A picture given as its drawing is drawn once, when it is first painted or
+// read, and a picture set afterwards replaces it undrawn.
+TEST_F(LayoutTest, AnImagesDrawingIsDrawnOnceWhenFirstNeeded)
+{
+    int drawn = 0;
+    const auto drawing = [&drawn] {
+        ++drawn;
+        QImage picture(3, 3, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 0, 0));
+        return picture;
+    };
+    auto* painted = new TImage(form.get());
+    painted->setGeometry(0, 0, 3, 3);
+    painted->SetPicture(std::function<QImage()>(drawing));
+    EXPECT_EQ(drawn, 0);
+
+    QImage rendered(3, 3, QImage::Format_ARGB32);
+    rendered.fill(Qt::white);
+    painted->render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(rendered.pixel(2, 2), qRgb(200, 0, 0));
+    EXPECT_EQ(painted->Picture().size(), QSize(3, 3));
+    EXPECT_EQ(drawn, 1);
+
+    auto* read = new TImage(form.get());
+    read->SetPicture(std::function<QImage()>(drawing));
+    EXPECT_EQ(read->Picture().pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(drawn, 2);
+
+    auto* replaced = new TImage(form.get());
+    replaced->SetPicture(std::function<QImage()>(drawing));
+    replaced->SetPicture(QImage(5, 5, QImage::Format_RGB32));
+    EXPECT_EQ(replaced->Picture().size(), QSize(5, 5));
+    EXPECT_EQ(drawn, 2);
+}
+
 } // namespace
