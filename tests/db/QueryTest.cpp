@@ -92,6 +92,28 @@ TEST_F(QueryTest, NewStatementKeepsTheValuesOfParametersThatKeepTheirName)
     EXPECT_EQ(q->FindParam(QStringLiteral("SKIP")), nullptr);
 }
 
+// A value is kept from one statement to the next only while each statement
+// in between has a parameter of that name, however soon the parameters are
+// asked for.
+TEST_F(QueryTest, AParameterValueDoesNotSkipAStatementWithoutItsName)
+{
+    auto q = query(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID"));
+    q->ParamByName(QStringLiteral("ID")).SetAsInteger(2);
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :NAME"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID OR NAME = :NAME"));
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("ID")).Bound());
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("NAME")).Bound());
+
+    q->ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("TWO"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :name"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :Name AND ID > :ID"));
+    EXPECT_EQ(q->ParamByName(QStringLiteral("NAME")).Value(), vdb::Variant(QStringLiteral("TWO")));
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("ID")).Bound());
+    q->ParamByName(QStringLiteral("ID")).SetAsInteger(0);
+    q->Open();
+    EXPECT_EQ(namesOf(*q), (QStringList{"TWO"}));
+}
+
 TEST_F(QueryTest, StatementLinesAreEditedAsAList)
 {
     auto q = query(QStringLiteral("SELECT ID, NAME FROM T.ITEM\r\nWHERE ID > :LOW"));
