@@ -49,11 +49,13 @@ int endOfNumber(const QString& s, int i)
 
 int endOfSymbol(const QString& s, int i)
 {
-    static const char* const multi[] = {"(+)", "<>", "<=", ">=", "!=", "||", ":="};
-    for (const char* m : multi) {
-        const QString sym = QString::fromLatin1(m);
-        if (QStringView(s).mid(i).startsWith(sym)) return i + int(sym.size());
-    }
+    static constexpr QLatin1StringView multi[] = {QLatin1StringView("(+)"), QLatin1StringView("<>"),
+                                                   QLatin1StringView("<="),  QLatin1StringView(">="),
+                                                   QLatin1StringView("!="),  QLatin1StringView("||"),
+                                                   QLatin1StringView(":=")};
+    const QStringView rest = QStringView(s).mid(i);
+    for (const QLatin1StringView sym : multi)
+        if (rest.startsWith(sym)) return i + int(sym.size());
     return i + 1;
 }
 
