@@ -10,7 +10,10 @@
 
 #include <QPainter>
 #include <QScreen>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -143,6 +146,80 @@ TEST_F(LayoutTest, LabelHidesTheAcceleratorMarkWithoutAFocusControl)
 
     EXPECT_EQ(label->Caption(), QStringLiteral("&Código && nome"));
     EXPECT_EQ(label->text(), QStringLiteral("Código & nome"));
+}
+
+// How a label is captioned while its form is still hidden, and the size
+// it should have once the form is shown.
+struct HiddenLabelCase {
+    const char* name;
+    std::function<void(TLabel&)> build;
+    std::function<QSize(const TLabel&)> shownSize;
+};
+
+void PrintTo(const HiddenLabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LabelCaptionedBeforeItsFormIsShown : public LayoutTest, public ::testing::WithParamInterface<HiddenLabelCase> {};
+
+TEST_P(LabelCaptionedBeforeItsFormIsShown, HasItsSizeWhenShown)
+{
+    auto* label = new TLabel(form.get());
+    label->move(10, 20);
+    GetParam().build(*label);
+
+    showActive(form.get());
+
+    EXPECT_EQ(label->pos(), QPoint(10, 20));
+    EXPECT_EQ(label->size(), GetParam().shownSize(*label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelCaptionedBeforeItsFormIsShown,
+    ::testing::Values(
+        HiddenLabelCase{"FitsItsText", [](TLabel& l) { l.SetCaption(QStringLiteral("Descrição do mix")); },
+                        [](const TLabel& l) { return l.sizeHint(); }},
+        HiddenLabelCase{"KeepsASizeGivenAfterItsCaption",
+                        [](TLabel& l) {
+                            l.SetCaption(QStringLiteral("Código"));
+                            l.resize(150, 40);
+                        },
+                        [](const TLabel&) { return QSize(150, 40); }},
+        HiddenLabelCase{"FitsItsLastCaptionAfterAnEarlierResize",
+                        [](TLabel& l) {
+                            l.resize(150, 40);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                        },
+                        [](const TLabel& l) { return l.sizeHint(); }},
+        HiddenLabelCase{"KeepsItsSizeWithoutAutoSize",
+                        [](TLabel& l) {
+                            l.SetAutoSize(false);
+                            l.resize(150, 40);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                        },
+                        [](const TLabel&) { return QSize(150, 40); }},
+        HiddenLabelCase{"FitsWhenAutoSizeIsTurnedBackOn",
+                        [](TLabel& l) {
+                            l.SetAutoSize(false);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                            l.resize(150, 40);
+                            l.SetAutoSize(true);
+                        },
+                        [](const TLabel& l) { return l.sizeHint(); }}),
+    [](const ::testing::TestParamInfo<HiddenLabelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutTest, LabelOnAShownFormFitsANewCaptionAtOnce)
+{
+    auto* label = new TLabel(form.get());
+    label->SetCaption(QStringLiteral("Código"));
+    showActive(form.get());
+    const int shortWidth = label->width();
+
+    label->SetCaption(QStringLiteral("Código do mix de cortes"));
+
+    EXPECT_GT(label->width(), shortWidth);
+    EXPECT_EQ(label->size(), label->sizeHint());
 }
 
 TEST_F(LayoutTest, TransparentImageLetsTheBackgroundThrough)
