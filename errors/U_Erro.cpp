@@ -84,7 +84,7 @@ void TF_Erro::buildLayout()
 
     Image1 = new TImage(this, QStringLiteral("Image1"));
     Image1->SetAlign(alClient);
-    Image1->SetPicture(backgroundPicture());
+    Image1->SetPicture(backgroundPicture);
     Image1->SetTransparent(true);
 
     SpeedButton1 = new TSpeedButton(this, QStringLiteral("SpeedButton1"));
@@ -100,7 +100,7 @@ void TF_Erro::buildLayout()
 
     Image2 = new TImage(this, QStringLiteral("Image2"));
     Image2->setGeometry(164, 14, 53, 57);
-    Image2->SetPicture(iconPicture());
+    Image2->SetPicture(iconPicture);
     Image2->SetTransparent(true);
 
     Memo1 = new TMemo(this, QStringLiteral("Memo1"));

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 
 namespace vdb {
 
@@ -102,8 +102,9 @@ void setConfigValue(const QString& key, const QString& value)
 QString configRolePassword()
 {
     const QString password = configValue(QStringLiteral("ROLE_PASSWORD"));
-    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{1,64}$"));
-    if (!form.match(password).hasMatch())
+    // 1 to 64 capital letters and digits.
+    const auto allowed = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); };
+    if (password.isEmpty() || password.size() > 64 || !std::all_of(password.begin(), password.end(), allowed))
         throw Exception(QStringLiteral("O valor de configuração ROLE_PASSWORD está ausente ou fora do formato esperado."));
     return password;
 }

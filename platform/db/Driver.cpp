@@ -4,7 +4,6 @@
 #include "RowStore.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 
@@ -93,14 +92,19 @@ void Connection::settleReads()
 
 QString paramValue(const QStringList& params, const QString& name)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
     const QString wanted = name.trimmed();
     for (const QString& entry : params) {
-        // An entry may itself hold several lines (a host passes one text).
-        for (const QString& line : entry.split(lineBreak, Qt::SkipEmptyParts)) {
+        // An entry may itself hold several lines (a host passes one text),
+        // broken by CR, LF or both.
+        qsizetype start = 0;
+        while (start < entry.size()) {
+            qsizetype end = start;
+            while (end < entry.size() && entry.at(end) != u'\r' && entry.at(end) != u'\n') ++end;
+            const QStringView line = QStringView(entry).mid(start, end - start);
+            start = end + 1;
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
-            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+            if (line.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).toString();
         }
     }
     return {};

@@ -49,11 +49,13 @@ int endOfNumber(const QString& s, int i)
 
 int endOfSymbol(const QString& s, int i)
 {
-    static const char* const multi[] = {"(+)", "<>", "<=", ">=", "!=", "||", ":="};
-    for (const char* m : multi) {
-        const QString sym = QString::fromLatin1(m);
-        if (QStringView(s).mid(i).startsWith(sym)) return i + int(sym.size());
-    }
+    static constexpr QLatin1StringView multi[] = {QLatin1StringView("(+)"), QLatin1StringView("<>"),
+                                                   QLatin1StringView("<="),  QLatin1StringView(">="),
+                                                   QLatin1StringView("!="),  QLatin1StringView("||"),
+                                                   QLatin1StringView(":=")};
+    const QStringView rest = QStringView(s).mid(i);
+    for (const QLatin1StringView sym : multi)
+        if (rest.startsWith(sym)) return i + int(sym.size());
     return i + 1;
 }
 
@@ -107,6 +109,8 @@ std::vector<SqlToken> tokenizeSql(const QString& s)
 QStringList sqlParameterNames(const QString& sql)
 {
     QStringList names;
+    // Every parameter starts with a colon: a text without one has none.
+    if (!sql.contains(u':')) return names;
     for (const SqlToken& t : tokenizeSql(sql)) {
         if (t.kind != SqlToken::Kind::Parameter) continue;
         const QString name = t.text.mid(1);
@@ -124,7 +128,10 @@ bool isSignificant(const SqlToken& t)
 
 bool isWord(const SqlToken& t, const char* word)
 {
-    return t.kind == SqlToken::Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    // Words of other lengths never match, in any case: that look is cheap.
+    const QLatin1String expected(word);
+    return t.kind == SqlToken::Kind::Word && t.text.size() == expected.size()
+        && t.text.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 bool isSymbol(const SqlToken& t, const char* symbol)

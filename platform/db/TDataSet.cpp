@@ -5,6 +5,8 @@
 #include "TDataSource.h"
 #include "TUpdateSQL.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -58,6 +60,9 @@ struct TDataSet::Impl : PendingRead {
     TDataSet* q;
     TDataSetState state = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields;
+    // What FindField found for each name asked for since the fields were
+    // last bound: grids ask for the same few names at every cell they draw.
+    QHash<QString, TField*> foundFields;
     RowStore store;
     std::vector<RowId> rows;                    // in display order
     std::unordered_map<RowId, RowMeta> meta;    // rows with a logged change
@@ -212,6 +217,7 @@ void TDataSet::Impl::bindFields(const std::vector<ColumnInfo>& columns)
         bound.back()->scale_ = column.scale;
     }
     fields = std::move(bound);
+    foundFields.clear();
 }
 
 // Reads up to `count` rows without telling the data sources; the cursor
@@ -491,10 +497,19 @@ TField* TDataSet::Fields(int index) const
 
 TField* TDataSet::FindField(const QString& name) const
 {
+    const auto found = d->foundFields.constFind(name);
+    if (found != d->foundFields.cend()) return *found;
+    TField* match = nullptr;
+    // Names of other lengths never match, in any case: that look is cheap.
     for (const auto& field : d->fields) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return field.get();
+        const QString& fieldName = field->FieldName();
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0) {
+            match = field.get();
+            break;
+        }
     }
-    return nullptr;
+    d->foundFields.insert(name, match);
+    return match;
 }
 
 TField* TDataSet::FieldByName(const QString& name) const

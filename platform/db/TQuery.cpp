@@ -6,12 +6,17 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace vdb {
 
 struct TQuery::Impl {
     QStringList sql;
     QString text;   // the lines joined, made once per statement: every opening sends it
     std::vector<TParam> params;
+    // False while the parameters of a new statement are still to be read
+    // from its text; they are read when first asked for.
+    bool paramsRead = true;
     int rowsAffected = 0;
     QPointer<TDatabase> database;   // where the query last ran; CloseDataSets reaches it there
 };
@@ -33,13 +38,29 @@ void TQuery::SetSQL(const QStringList& lines)
     Close();
     q->sql = lines;
     q->text = lines.join(u'\n');
+    // A parameter of the new statement keeps the value of the parameter of
+    // the same name; with no value to keep, the names can wait until asked for.
+    const bool valuesToKeep
+        = std::any_of(q->params.begin(), q->params.end(), [](const TParam& param) { return param.Bound(); });
+    q->paramsRead = false;
+    if (valuesToKeep) readParams();
+}
+
+void TQuery::readParams() const
+{
+    if (q->paramsRead) return;
     std::vector<TParam> params;
     for (const QString& name : sqlParameterNames(SQLText())) {
         TParam param(name);
-        if (const TParam* kept = FindParam(name); kept && kept->Bound()) param.SetValue(kept->Value());
+        for (const TParam& kept : q->params)
+            if (kept.Bound() && kept.Name().compare(name, Qt::CaseInsensitive) == 0) {
+                param.SetValue(kept.Value());
+                break;
+            }
         params.push_back(std::move(param));
     }
     q->params = std::move(params);
+    q->paramsRead = true;
 }
 
 void TQuery::SetSQL(const QString& text)
@@ -68,6 +89,7 @@ QString TQuery::SQLText() const
 
 int TQuery::ParamCount() const
 {
+    readParams();
     return int(q->params.size());
 }
 
@@ -80,6 +102,7 @@ TParam& TQuery::Params(int index)
 
 TParam* TQuery::FindParam(const QString& name)
 {
+    readParams();
     for (TParam& param : q->params) {
         if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return &param;
     }
@@ -95,6 +118,7 @@ TParam& TQuery::ParamByName(const QString& name)
 
 ParamList TQuery::boundParams() const
 {
+    readParams();
     ParamList list;
     list.reserve(q->params.size());
     for (const TParam& param : q->params) {

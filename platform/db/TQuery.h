@@ -52,6 +52,7 @@ protected:
 
 private:
     ParamList boundParams() const;   // raises when a named parameter is unset
+    void readParams() const;          // the parameters of a new statement, once
     struct Impl;
     std::unique_ptr<Impl> q;
 };

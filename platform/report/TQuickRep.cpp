@@ -1,16 +1,15 @@
 #include "TQuickRep.h"
 
-#include "TQRPreview.h"
+#include "ReportPrinting.h"
 
 #include "Errors.h"
+#include "Guard.h"
 #include "ModalDriver.h"
 #include "TDataSet.h"
 
 #include <QDateTime>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <cmath>
 
 namespace {
@@ -158,13 +157,19 @@ void TQuickRep::ExportToPdf(const QString& fileName)
     Render(writer);
 }
 
+PrintJob TQuickRep::printJob()
+{
+    return {ReportTitle,
+            PageLayout(),
+            [this](QPagedPaintDevice& device) { Render(device); },
+            [this](const QString& fileName) { ExportToPdf(fileName); },
+            [](QWidget* modal) { ModalDriver::ModalLoopStarting(modal); },
+            [](QObject* sender, const std::function<void()>& handler) { Guard(sender, handler); }};
+}
+
 void TQuickRep::Preview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(PageLayout());
-    printer.setDocName(ReportTitle);
-    TQRPreview preview(this, &printer);
-    preview.Run();
+    LoadedReportPrinting().Preview(printJob());
 }
 
 vdb::TDataSet* TQuickRep::Rows() const
@@ -179,10 +184,5 @@ void TQuickRep::Print()
         Preview();
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(PageLayout());
-    printer.setDocName(ReportTitle);
-    QPrintDialog dialog(&printer);
-    ModalDriver::ModalLoopStarting(&dialog);
-    if (dialog.exec() == QDialog::Accepted) Render(printer);
+    LoadedReportPrinting().Print(printJob());
 }

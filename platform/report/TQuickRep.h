@@ -21,7 +21,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
-class QPrinter;
+struct PrintJob;
 namespace vdb {
 class TDataSet;
 }
@@ -86,6 +86,8 @@ private:
     friend class TQRBand;
     void adopt(TQRBand* band);
     double UnitsPerMm() const;
+    // The report as the printing library sees it.
+    PrintJob printJob();
     double HeightOf(TQRBandType type, const TQRPrintContext& context) const;
     bool PrintBand(TQRBandType type, const TQRPrintContext& context, double& top) const;
 

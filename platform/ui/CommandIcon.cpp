@@ -1,5 +1,7 @@
 #include "CommandIcon.h"
 
+#include "PictureCache.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -13,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -72,15 +75,24 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode)
     {
         const auto key = std::make_tuple(size.width(), size.height(), int(mode));
-        const auto kept = images_.find(key);
-        if (kept != images_.end())
-            return QPixmap::fromImage(kept->second);
-        const QPixmap drawn = mode == QIcon::Normal ? render(size) : styled(pixmap(size, QIcon::Normal), mode);
-        images_.emplace(key, drawn.toImage());
-        return drawn;
+        auto kept = images_.find(key);
+        if (kept == images_.end())
+            kept = images_.emplace(key, image(size, mode)).first;
+        return QPixmap::fromImage(kept->second);
     }
 
 private:
+    // The drawing as an earlier process kept it, else drawn and kept.
+    QImage image(const QSize& size, QIcon::Mode mode)
+    {
+        if (std::optional<QImage> kept = PictureCache::user().read(file_, size, int(mode)))
+            return *std::move(kept);
+        const QImage drawn
+            = (mode == QIcon::Normal ? render(size) : styled(pixmap(size, QIcon::Normal), mode)).toImage();
+        PictureCache::user().write(file_, size, int(mode), drawn);
+        return drawn;
+    }
+
     // The drawing scaled into `size`, keeping its proportions, as the
     // theme's scalable pictures are drawn.
     QPixmap render(const QSize& size) const

@@ -21,9 +21,12 @@ TComponentOwner::~TComponentOwner()
 
 void TComponentOwner::InsertComponent(QObject* component)
 {
-    if (!component || OwnerOf(component) == this)
+    if (!component)
         return;
-    if (TComponentOwner* previous = OwnerOf(component))
+    TComponentOwner* previous = OwnerOf(component);
+    if (previous == this)
+        return;
+    if (previous)
         previous->RemoveComponent(component);
     Entry entry{component, component, {}};
     entry.onDestroyed = QObject::connect(component, &QObject::destroyed,

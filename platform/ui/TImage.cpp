@@ -4,15 +4,36 @@
 
 #include <QPainter>
 
+#include <utility>
+
 TImage::TImage(QWidget* parent, const QString& name) : QWidget(parent)
 {
     setObjectName(name);
     InsertIntoParentOwner(this);
 }
 
+QImage TImage::Picture() const
+{
+    return picture();
+}
+
+const QImage& TImage::picture() const
+{
+    if (draw_) picture_ = std::exchange(draw_, {})();
+    return picture_;
+}
+
 void TImage::SetPicture(const QImage& picture)
 {
+    draw_ = {};
     picture_ = picture;
+    update();
+}
+
+void TImage::SetPicture(std::function<QImage()> draw)
+{
+    draw_ = std::move(draw);
+    picture_ = {};
     update();
 }
 
@@ -36,9 +57,10 @@ void TImage::SetTransparent(bool transparent)
 
 QImage TImage::shown() const
 {
-    if (!transparent_ || picture_.isNull() || picture_.hasAlphaChannel())
-        return picture_;
-    QImage image = picture_.convertToFormat(QImage::Format_ARGB32);
+    const QImage& own = picture();
+    if (!transparent_ || own.isNull() || own.hasAlphaChannel())
+        return own;
+    QImage image = own.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = image.pixel(0, image.height() - 1);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -51,7 +73,7 @@ QImage TImage::shown() const
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (picture().isNull())
         return;
     QPainter painter(this);
     const QImage image = shown();

@@ -2,6 +2,8 @@
 
 #include "TComponentOwner.h"
 
+#include <QEvent>
+
 namespace {
 
 // The caption as shown without an accelerator: "&&" is an ampersand, a
@@ -46,8 +48,7 @@ void TLabel::SetFocusControl(QWidget* control)
 void TLabel::SetAutoSize(bool autoSize)
 {
     autoSize_ = autoSize;
-    if (autoSize_)
-        adjustSize();
+    fitText();
 }
 
 void TLabel::SetTransparent(bool transparent)
@@ -58,6 +59,26 @@ void TLabel::SetTransparent(bool transparent)
 void TLabel::updateText()
 {
     setText(buddy() ? caption_ : withoutAccelerator(caption_));
-    if (autoSize_)
-        adjustSize();
+    fitText();
+}
+
+void TLabel::fitText()
+{
+    if (autoSize_ && !testAttribute(Qt::WA_WState_Polished)) {
+        unfittedSize_ = size();
+        return;
+    }
+    unfittedSize_.reset();
+    if (autoSize_) adjustSize();
+}
+
+bool TLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish && unfittedSize_) {
+        // A size given since the caption was set stands.
+        if (*unfittedSize_ == size()) adjustSize();
+        unfittedSize_.reset();
+    }
+    return handled;
 }

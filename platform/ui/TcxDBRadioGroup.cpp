@@ -6,6 +6,7 @@
 #include "TDataSet.h"
 #include "TField.h"
 
+#include <QEvent>
 #include <algorithm>
 
 TcxDBRadioGroup::TcxDBRadioGroup(QWidget* parent, const QString& name) : QGroupBox(parent)
@@ -125,6 +126,13 @@ void TcxDBRadioGroup::showField()
     showing_ = false;
 }
 
+bool TcxDBRadioGroup::event(QEvent* event)
+{
+    const bool handled = QGroupBox::event(event);
+    if (event->type() == QEvent::Polish) placeButtons();
+    return handled;
+}
+
 void TcxDBRadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
@@ -133,7 +141,7 @@ void TcxDBRadioGroup::resizeEvent(QResizeEvent* event)
 
 void TcxDBRadioGroup::placeButtons()
 {
-    if (buttons_.empty())
+    if (buttons_.empty() || !testAttribute(Qt::WA_WState_Polished))
         return;
     const QRect area = contentsRect().adjusted(8, title().isEmpty() ? 4 : 16, -4, -4);
     const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;

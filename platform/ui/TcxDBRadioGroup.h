@@ -18,7 +18,8 @@ struct TcxRadioGroupItem {
 // A data-bound option group: one option per item, laid out in Columns
 // columns, the one whose value equals the field's selected (none for any
 // other value). Choosing an option writes its value into the field (the
-// dataset goes into edit state).
+// dataset goes into edit state). The options are placed from the group's
+// polish on (before it is first shown): placing measures their captions.
 class TcxDBRadioGroup : public QGroupBox, private vdb::TDataLink {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

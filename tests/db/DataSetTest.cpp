@@ -333,6 +333,39 @@ TEST_F(DataSetTest, FieldsAreFoundWithoutRegardToCase)
     EXPECT_EQ(q->FieldNames(), (QStringList{"ID", "NAME", "NOTE", "PRICE", "BORN"}));
 }
 
+TEST_F(DataSetTest, OnlyAWholeFieldNameFindsTheField)
+{
+    auto q = items();
+    for (const char* name : {"NAM", "NAMES", "NAME ", " NAME", "", "I"})
+        EXPECT_EQ(q->FindField(QLatin1String(name)), nullptr) << '"' << name << '"';
+    EXPECT_EQ(q->FindField(QStringLiteral("nAmE")), q->Fields(1));
+    EXPECT_EQ(q->FindField(QStringLiteral("id")), q->Fields(0));
+}
+
+// What a name finds follows the columns of the statement last opened, also
+// for names asked for before.
+TEST_F(DataSetTest, AFieldNameFindsTheFieldOfTheStatementLastOpened)
+{
+    auto q = items();
+    ASSERT_NE(q->FindField(QStringLiteral("NAME")), nullptr);
+    EXPECT_EQ(q->FindField(QStringLiteral("TWICE")), nullptr);
+
+    q->Close();
+    q->SetSQL(QStringLiteral("SELECT ID, 2 * ID TWICE FROM T.ITEM ORDER BY ID"));
+    q->Open();
+    EXPECT_EQ(q->FindField(QStringLiteral("NAME")), nullptr);
+    ASSERT_NE(q->FindField(QStringLiteral("TWICE")), nullptr);
+    EXPECT_EQ(q->FindField(QStringLiteral("twice"))->Index(), 1);
+
+    q->Close();
+    q->SetSQL(QStringLiteral("SELECT NAME, ID FROM T.ITEM ORDER BY ID"));
+    q->Open();
+    ASSERT_NE(q->FindField(QStringLiteral("NAME")), nullptr);
+    EXPECT_EQ(q->FindField(QStringLiteral("NAME"))->Index(), 0);
+    EXPECT_EQ(q->FindField(QStringLiteral("NAME"))->AsString(), q->Fields(0)->AsString());
+    EXPECT_EQ(q->FindField(QStringLiteral("TWICE")), nullptr);
+}
+
 TEST_F(DataSetTest, FieldTypesFollowTheDeclaredColumns)
 {
     auto q = items();

@@ -36,6 +36,29 @@ TEST_F(QueryTest, ParametersAreFoundWithoutRegardToCase)
     EXPECT_EQ(namesOf(*q), (QStringList{"ONE", "TWO"}));
 }
 
+// A colon inside a text, a quoted name or a comment starts no parameter; a
+// text without any colon has none at all.
+TEST_F(QueryTest, OnlyAColonBeforeANameOutsideTextsStartsAParameter)
+{
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"SELECT NAME FROM T.ITEM", {}},
+        {"SELECT NAME FROM T.ITEM WHERE NAME = 'a:b'", {}},
+        {"SELECT NAME \"X:Y\" FROM T.ITEM -- :not", {}},
+        {"SELECT NAME FROM T.ITEM WHERE ID = :a OR NAME = ':b' OR ID = :A", {"a"}},
+        {"SELECT NAME FROM T.ITEM WHERE ID = :a+:b", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        auto q = query(QLatin1String(c.sql));
+        QStringList names;
+        for (int i = 0; i < q->ParamCount(); ++i) names << q->Params(i).Name();
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
+}
+
 TEST_F(QueryTest, AParameterNeverSetIsReportedByName)
 {
     auto q = query(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID_ITEM"));
@@ -67,6 +90,28 @@ TEST_F(QueryTest, NewStatementKeepsTheValuesOfParametersThatKeepTheirName)
     EXPECT_EQ(q->ParamByName(QStringLiteral("ID")).Value(), vdb::Variant(2));
     EXPECT_FALSE(q->ParamByName(QStringLiteral("OTHER")).Bound());
     EXPECT_EQ(q->FindParam(QStringLiteral("SKIP")), nullptr);
+}
+
+// A value is kept from one statement to the next only while each statement
+// in between has a parameter of that name, however soon the parameters are
+// asked for.
+TEST_F(QueryTest, AParameterValueDoesNotSkipAStatementWithoutItsName)
+{
+    auto q = query(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID"));
+    q->ParamByName(QStringLiteral("ID")).SetAsInteger(2);
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :NAME"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE ID = :ID OR NAME = :NAME"));
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("ID")).Bound());
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("NAME")).Bound());
+
+    q->ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("TWO"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :name"));
+    q->SetSQL(QStringLiteral("SELECT NAME FROM T.ITEM WHERE NAME = :Name AND ID > :ID"));
+    EXPECT_EQ(q->ParamByName(QStringLiteral("NAME")).Value(), vdb::Variant(QStringLiteral("TWO")));
+    EXPECT_FALSE(q->ParamByName(QStringLiteral("ID")).Bound());
+    q->ParamByName(QStringLiteral("ID")).SetAsInteger(0);
+    q->Open();
+    EXPECT_EQ(namesOf(*q), (QStringList{"TWO"}));
 }
 
 TEST_F(QueryTest, StatementLinesAreEditedAsAList)

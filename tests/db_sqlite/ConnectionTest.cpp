@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 namespace vdb::test {
 namespace {
 
@@ -168,6 +170,99 @@ INSTANTIATE_TEST_SUITE_P(
                                           file.write("not a database\n");
                                       }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program's SQLite file with the files its engine keeps beside it:
+// the file is refused, and it and every file beside it are left byte for
+// byte as they were, none added or removed.
+struct FilesBesideCase {
+    const char* name;
+    void (*make)(const QString& path);
+};
+
+void PrintTo(const FilesBesideCase& c, std::ostream* os) { *os << c.name; }
+
+// A file in write-ahead mode whose last rows are still in its log, as its
+// program leaves it while it has the file open.
+void makeWithRowsInItsLog(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE notas (texto TEXT);", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "INSERT INTO notas VALUES ('ainda no registo');", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A file in rollback mode whose program stopped in the middle of a
+// transaction that had already written pages to the file: the journal
+// beside it holds the pages as they were.
+void makeWithAJournalToReplay(const QString& path)
+{
+    const QString working = path + QStringLiteral(".working");
+    sqlite3* db = nullptr;
+    sqlite3_open(working.toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE notas (texto TEXT); INSERT INTO notas VALUES ('antes');", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; INSERT INTO notas SELECT hex(zeroblob(2000)) FROM "
+                     "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) SELECT i FROM n);",
+                 nullptr, nullptr, nullptr);
+    QFile::copy(working, path);
+    QFile::copy(working + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(working);
+}
+
+class ForeignFileWithFilesBeside : public SqliteTest, public ::testing::WithParamInterface<FilesBesideCase> {
+protected:
+    // The files beside the database by name, with their bytes; the log's
+    // shared index only by name, as every reader of the log, however it
+    // reads, marks its place in the index.
+    std::map<QString, QByteArray> folderBytes() const
+    {
+        std::map<QString, QByteArray> bytes;
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+            bytes[name] = name.endsWith(QLatin1String("-shm")) ? QByteArray() : fileBytes(dir_.filePath(name));
+        return bytes;
+    }
+};
+
+TEST_P(ForeignFileWithFilesBeside, IsRefusedAndEveryFileIsLeftAsItWas)
+{
+    GetParam().make(databasePath());
+    const std::map<QString, QByteArray> before = folderBytes();
+    ASSERT_GT(before.size(), 1u) << "nothing beside the file";
+
+    EXPECT_THROW(connect(), DatabaseError);
+
+    EXPECT_EQ(folderBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFileWithFilesBeside,
+    ::testing::Values(FilesBesideCase{"log_and_its_index", makeWithRowsInItsLog},
+                      FilesBesideCase{"log_without_its_index",
+                                      [](const QString& path) {
+                                          makeWithRowsInItsLog(path);
+                                          QFile::remove(path + QStringLiteral("-shm"));
+                                      }},
+                      FilesBesideCase{"journal_to_replay", makeWithAJournalToReplay}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A session that opens the file while another has it open finds its log
+// beside it; once the last session closes, the log is folded into the file
+// and removed as usual.
+TEST_F(ConnectionTest, TheLastSessionToCloseFoldsTheLogIntoTheFile)
+{
+    db().execute(QStringLiteral("CREATE SCHEMA T"), {});
+    db().execute(QStringLiteral("CREATE TABLE T.X (ID NUMBER)"), {});
+    auto second = connect();
+    second->execute(QStringLiteral("INSERT INTO T.X (ID) VALUES (7)"), {});
+    main_.reset();
+    second.reset();
+
+    EXPECT_FALSE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+    EXPECT_EQ(scalar(*connect(), QStringLiteral("SELECT ID FROM T.X")), Variant(7));
+}
 
 TEST(PasswordHash, IsLowerCaseHexSha256OfSaltAndPassword)
 {

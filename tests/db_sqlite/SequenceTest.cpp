@@ -38,6 +38,16 @@ TEST_F(SequenceTest, DrawsFollowStartAndIncrement)
     EXPECT_EQ(scalar(db(), QStringLiteral("select pcp.sq_dez.currval from dual")), Variant(15));
 }
 
+// The sequence file is opened at the first use of a sequence: a session
+// opened before another made a sequence draws from it all the same.
+TEST_F(SequenceTest, ASessionOpenedBeforeASequenceWasMadeDrawsFromIt)
+{
+    auto early = connect();
+    db().execute(QStringLiteral("create sequence pcp.sq_novo start with 7"), {});
+    EXPECT_EQ(draw(*early, QStringLiteral("pcp.sq_novo")), 7);
+    EXPECT_EQ(draw(db(), QStringLiteral("pcp.sq_novo")), 8);
+}
+
 TEST_F(SequenceTest, MissingSequenceIsAnOracleError)
 {
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("SELECT PCP.SQ_NADA.NEXTVAL SEQUENCIAL FROM DUAL")),

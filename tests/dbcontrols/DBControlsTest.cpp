@@ -5,11 +5,13 @@
 #include "TDBEdit.h"
 #include "TDBNavigator.h"
 #include "TEdit.h"
+#include "TcxDBRadioGroup.h"
 
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -256,6 +258,34 @@ TEST_F(DataAwareBoxes, PickingAnEntryOnAnEmptyDatasetInsertsARecord)
     combo->Choose(2);
     EXPECT_EQ(query.State(), TDataSetState::dsInsert);
     EXPECT_EQ(combo->Text(), QStringLiteral("T"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("FORMA_PESAGEM"))->AsString(), QStringLiteral("T"));
+}
+
+TEST_F(DataAwareBoxes, OptionGroupBuiltOnAHiddenFormLaysOutItsOptionsWhenShownAndTakesAClick)
+{
+    auto* group = new TcxDBRadioGroup(form.get(), QStringLiteral("rgPesagem"));
+    group->setGeometry(8, 104, 400, 40);
+    group->SetColumns(3);
+    for (const auto& [caption, value] : {std::pair{"Balança", "B"}, {"Virtual na Saída", "V"}, {"Totalmente Virtual", "T"}})
+        group->AddItem(QString::fromUtf8(caption), QString::fromLatin1(value));
+    group->SetDataSource(&source);
+    group->SetDataField(QStringLiteral("FORMA_PESAGEM"));
+
+    uitest::showActive(form.get());
+
+    for (int i = 0; i < group->ItemCount(); ++i) {
+        const QRect option = group->Button(i)->geometry();
+        EXPECT_TRUE(group->contentsRect().contains(option)) << "option " << i;
+        EXPECT_EQ(option.height(), group->Button(i)->sizeHint().height()) << "option " << i;
+        EXPECT_EQ(option.top(), group->Button(0)->geometry().top()) << "option " << i << " is on the first row";
+        if (i > 0) {
+            EXPECT_GE(option.left(), group->Button(i - 1)->geometry().right()) << "option " << i;
+        }
+    }
+    EXPECT_EQ(group->ItemIndex(), 0);
+    QRadioButton* last = group->Button(2);
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(8, last->height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 2);
     EXPECT_EQ(query.FieldByName(QStringLiteral("FORMA_PESAGEM"))->AsString(), QStringLiteral("T"));
 }
 

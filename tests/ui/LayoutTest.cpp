@@ -10,7 +10,10 @@
 
 #include <QPainter>
 #include <QScreen>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -145,6 +148,80 @@ TEST_F(LayoutTest, LabelHidesTheAcceleratorMarkWithoutAFocusControl)
     EXPECT_EQ(label->text(), QStringLiteral("Código & nome"));
 }
 
+// How a label is captioned while its form is still hidden, and the size
+// it should have once the form is shown.
+struct HiddenLabelCase {
+    const char* name;
+    std::function<void(TLabel&)> build;
+    std::function<QSize(const TLabel&)> shownSize;
+};
+
+void PrintTo(const HiddenLabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LabelCaptionedBeforeItsFormIsShown : public LayoutTest, public ::testing::WithParamInterface<HiddenLabelCase> {};
+
+TEST_P(LabelCaptionedBeforeItsFormIsShown, HasItsSizeWhenShown)
+{
+    auto* label = new TLabel(form.get());
+    label->move(10, 20);
+    GetParam().build(*label);
+
+    showActive(form.get());
+
+    EXPECT_EQ(label->pos(), QPoint(10, 20));
+    EXPECT_EQ(label->size(), GetParam().shownSize(*label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelCaptionedBeforeItsFormIsShown,
+    ::testing::Values(
+        HiddenLabelCase{"FitsItsText", [](TLabel& l) { l.SetCaption(QStringLiteral("Descrição do mix")); },
+                        [](const TLabel& l) { return l.sizeHint(); }},
+        HiddenLabelCase{"KeepsASizeGivenAfterItsCaption",
+                        [](TLabel& l) {
+                            l.SetCaption(QStringLiteral("Código"));
+                            l.resize(150, 40);
+                        },
+                        [](const TLabel&) { return QSize(150, 40); }},
+        HiddenLabelCase{"FitsItsLastCaptionAfterAnEarlierResize",
+                        [](TLabel& l) {
+                            l.resize(150, 40);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                        },
+                        [](const TLabel& l) { return l.sizeHint(); }},
+        HiddenLabelCase{"KeepsItsSizeWithoutAutoSize",
+                        [](TLabel& l) {
+                            l.SetAutoSize(false);
+                            l.resize(150, 40);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                        },
+                        [](const TLabel&) { return QSize(150, 40); }},
+        HiddenLabelCase{"FitsWhenAutoSizeIsTurnedBackOn",
+                        [](TLabel& l) {
+                            l.SetAutoSize(false);
+                            l.SetCaption(QStringLiteral("Pesagem"));
+                            l.resize(150, 40);
+                            l.SetAutoSize(true);
+                        },
+                        [](const TLabel& l) { return l.sizeHint(); }}),
+    [](const ::testing::TestParamInfo<HiddenLabelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutTest, LabelOnAShownFormFitsANewCaptionAtOnce)
+{
+    auto* label = new TLabel(form.get());
+    label->SetCaption(QStringLiteral("Código"));
+    showActive(form.get());
+    const int shortWidth = label->width();
+
+    label->SetCaption(QStringLiteral("Código do mix de cortes"));
+
+    EXPECT_GT(label->width(), shortWidth);
+    EXPECT_EQ(label->size(), label->sizeHint());
+}
+
 TEST_F(LayoutTest, TransparentImageLetsTheBackgroundThrough)
 {
     QImage picture(4, 4, QImage::Format_RGB32);
@@ -177,6 +254,41 @@ TEST_F(LayoutTest, StretchedImageFillsItsBox)
     image->render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
 
     EXPECT_EQ(rendered.pixel(9, 9), qRgb(0, 128, 0));
+}
+
+// A picture given as its drawing is drawn once, when it is first painted or
+// read, and a picture set afterwards replaces it undrawn.
+TEST_F(LayoutTest, AnImagesDrawingIsDrawnOnceWhenFirstNeeded)
+{
+    int drawn = 0;
+    const auto drawing = [&drawn] {
+        ++drawn;
+        QImage picture(3, 3, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 0, 0));
+        return picture;
+    };
+    auto* painted = new TImage(form.get());
+    painted->setGeometry(0, 0, 3, 3);
+    painted->SetPicture(std::function<QImage()>(drawing));
+    EXPECT_EQ(drawn, 0);
+
+    QImage rendered(3, 3, QImage::Format_ARGB32);
+    rendered.fill(Qt::white);
+    painted->render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(rendered.pixel(2, 2), qRgb(200, 0, 0));
+    EXPECT_EQ(painted->Picture().size(), QSize(3, 3));
+    EXPECT_EQ(drawn, 1);
+
+    auto* read = new TImage(form.get());
+    read->SetPicture(std::function<QImage()>(drawing));
+    EXPECT_EQ(read->Picture().pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(drawn, 2);
+
+    auto* replaced = new TImage(form.get());
+    replaced->SetPicture(std::function<QImage()>(drawing));
+    replaced->SetPicture(QImage(5, 5, QImage::Format_RGB32));
+    EXPECT_EQ(replaced->Picture().size(), QSize(5, 5));
+    EXPECT_EQ(drawn, 2);
 }
 
 } // namespace

@@ -59,38 +59,51 @@ bool credentialMatches(Database& db, const char* table, const QString& name, con
     return false;
 }
 
-// Whether the SQLite file holds the catalogue's first table, read through a
-// read-only connection. Without a write-ahead log beside it the file holds
-// everything, and it is read as immutable, so that no journal or shared
-// memory file is made for it either.
-bool holdsCatalogue(const QString& path)
+// Whether the open SQLite file holds the catalogue's first table.
+bool holdsCatalogue(sqlite3* db)
 {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'VDB$SCHEMA'", -1, &stmt,
+                           nullptr)
+        == SQLITE_OK)
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// Whether the SQLite file holds the catalogue, read through a read-only
+// connection of its own. Without a write-ahead log beside it the file holds
+// everything, and it is read as immutable, so that no journal or shared
+// memory file is made for it either. With a log, the connection keeps the
+// log's index in its own memory instead of making an index file beside it.
+bool holdsCatalogueReadApart(const QString& path)
+{
+    const bool log = QFile::exists(path + QStringLiteral("-wal"));
     QString name = path;
     int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
-    if (!QFile::exists(path + QStringLiteral("-wal"))) {
+    if (!log) {
         QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
         uri.setQuery(QStringLiteral("immutable=1"));
         name = uri.toString(QUrl::FullyEncoded);
         flags |= SQLITE_OPEN_URI;
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
-    bool found = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'VDB$SCHEMA'", -1,
-                               &stmt, nullptr)
-            == SQLITE_OK)
-            found = sqlite3_step(stmt) == SQLITE_ROW;
-        sqlite3_finalize(stmt);
-    }
+    bool found = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr) == SQLITE_OK;
+    if (found && log) found = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    found = found && holdsCatalogue(db);
     sqlite3_close_v2(db);
     return found;
 }
 
+DatabaseError notOurs(const QString& path)
+{
+    return DatabaseError(QStringLiteral("%1 is not a database of this system; it was left as it was").arg(path));
+}
+
 } // namespace
 
-void checkOwnDatabaseFile(const QString& path)
+CatalogueCheck checkOwnDatabaseFile(const QString& path)
 {
     static const QByteArray sqliteHeader("SQLite format 3", 16);   // with its closing zero
     QFile file(path);
@@ -101,8 +114,28 @@ void checkOwnDatabaseFile(const QString& path)
             QStringLiteral("%1 is an empty file, not a database of this system; it was left as it was").arg(path));
     const bool sqlite = file.read(sqliteHeader.size()) == sqliteHeader;
     file.close();
-    if (!sqlite || !holdsCatalogue(path))
-        throw DatabaseError(QStringLiteral("%1 is not a database of this system; it was left as it was").arg(path));
+    if (!sqlite) throw notOurs(path);
+    // A connection that reads the file replays a journal left beside it into
+    // the file, and one that finds a write-ahead log without its shared
+    // index, or an index alone, leaves the files beside it otherwise than it
+    // found them when it closes. Only then is the file read apart.
+    const bool journal = QFile::exists(path + QStringLiteral("-journal"));
+    const bool log = QFile::exists(path + QStringLiteral("-wal"));
+    const bool index = QFile::exists(path + QStringLiteral("-shm"));
+    if (!journal && log == index) return CatalogueCheck::OnConnection;
+    if (!holdsCatalogueReadApart(path)) throw notOurs(path);
+    return CatalogueCheck::Done;
+}
+
+void checkCatalogueOnConnection(Database& db, const QString& path)
+{
+    sqlite3* handle = db.handle();
+    // A log beside the file stays as it is should the file be refused: the
+    // connection does not fold it into the file when it closes.
+    const bool keepLog = QFile::exists(path + QStringLiteral("-wal"));
+    if (keepLog) sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!holdsCatalogue(handle)) throw notOurs(path);
+    if (keepLog) sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void ensureTables(Database& db)

@@ -32,10 +32,22 @@ struct CatalogueSnapshot {
 
 namespace catalogue {
 
-// Raises DatabaseError unless the existing file at `path` is a database of
-// this system: an SQLite file that holds the engine's catalogue. Only reads
-// the file, so a foreign or empty file is refused exactly as it was.
-void checkOwnDatabaseFile(const QString& path);
+// How far checkOwnDatabaseFile went: the whole way, or up to the catalogue,
+// which checkCatalogueOnConnection reads on the connection that opens the
+// file, sparing a second reading of its schema.
+enum class CatalogueCheck { Done, OnConnection };
+
+// Raises DatabaseError unless the existing file at `path` may be a database
+// of this system: a non-empty SQLite file. Whether it holds the engine's
+// catalogue is read here, through a read-only connection, only where a
+// connection that reads it would change it or the files beside it (a
+// journal beside it, or a write-ahead log without its index). Only reads,
+// so a foreign or empty file is refused exactly as it was.
+CatalogueCheck checkOwnDatabaseFile(const QString& path);
+// Raises DatabaseError unless the file open on `db` holds the engine's
+// catalogue. Must run before anything writes to the file; a refused file,
+// and a write-ahead log beside it, are left as they were when `db` closes.
+void checkCatalogueOnConnection(Database& db, const QString& path);
 
 // Creates the "VDB$..." tables that are missing.
 void ensureTables(Database& db);

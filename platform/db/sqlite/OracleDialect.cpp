@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace vdb::sqlite {
@@ -373,13 +376,25 @@ QString engineWord(const SqlToken& t)
 }
 
 // Rewrites every engine shares (oracle/SharedWriters.h), in this engine's words.
+// Whether a word of the statement is one of `words`. A pass that rewrites
+// only at such words leaves a statement without any of them as it is, and
+// this look is cheaper than the pass's own reading of names.
+bool hasWord(const Tokens& t, std::initializer_list<const char*> words)
+{
+    return std::any_of(t.begin(), t.end(), [&](const SqlToken& tok) {
+        return std::any_of(words.begin(), words.end(), [&](const char* word) { return isWord(tok, word); });
+    });
+}
+
 Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
+    if (!hasWord(t, {"NEXTVAL", "CURRVAL"})) return t;
     return oracle::sequenceDraws(t, QStringLiteral("VDB_"));
 }
 
 Tokens sysdateCalls(const Tokens& t, PassContext&)
 {
+    if (!hasWord(t, {"SYSDATE"})) return t;
     return oracle::sysdateCalls(t, QStringLiteral("VDB_SYSDATE()"));
 }
 

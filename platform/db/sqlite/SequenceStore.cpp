@@ -35,10 +35,20 @@ template <typename Work> auto inWriteTransaction(Database& db, Work work)
 } // namespace
 
 SequenceStore::SequenceStore(const QString& databasePath, int busyTimeoutMs)
-    : db_(Database::open(databasePath + QStringLiteral("-seq"), busyTimeoutMs))
+    : path_(databasePath + QStringLiteral("-seq"))
+    , busyTimeoutMs_(busyTimeoutMs)
 {
-    db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SEQUENCES ("
-                             "NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT INTEGER NOT NULL)"));
+}
+
+Database& SequenceStore::db()
+{
+    if (!db_) {
+        std::shared_ptr<Database> opened = Database::open(path_, busyTimeoutMs_);
+        opened->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SEQUENCES ("
+                                    "NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT INTEGER NOT NULL)"));
+        db_ = std::move(opened);
+    }
+    return *db_;
 }
 
 SequenceStore::~SequenceStore() = default;
@@ -46,14 +56,15 @@ SequenceStore::~SequenceStore() = default;
 void SequenceStore::create(const QString& name, qint64 start, qint64 increment)
 {
     if (increment == 0) throw DatabaseError(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"));
-    inWriteTransaction(*db_, [&] {
-        PreparedStatement stmt = db_->prepare(QStringLiteral(
+    Database& store = db();
+    inWriteTransaction(store, [&] {
+        PreparedStatement stmt = store.prepare(QStringLiteral(
             "INSERT INTO SEQUENCES (NAME, NEXT_VALUE, INCREMENT) VALUES (?1, ?2, ?3) ON CONFLICT (NAME) DO NOTHING"));
         bindName(stmt, 1, name);
         sqlite3_bind_int64(stmt.get(), 2, start);
         sqlite3_bind_int64(stmt.get(), 3, increment);
         stmt.step();
-        if (sqlite3_changes(db_->handle()) == 0)
+        if (sqlite3_changes(store.handle()) == 0)
             throw DatabaseError(QStringLiteral("ORA-00955: name is already used by an existing object"));
         return true;
     });
@@ -61,20 +72,22 @@ void SequenceStore::create(const QString& name, qint64 start, qint64 increment)
 
 void SequenceStore::drop(const QString& name)
 {
-    inWriteTransaction(*db_, [&] {
-        PreparedStatement stmt = db_->prepare(QStringLiteral("DELETE FROM SEQUENCES WHERE NAME = ?1"));
+    Database& store = db();
+    inWriteTransaction(store, [&] {
+        PreparedStatement stmt = store.prepare(QStringLiteral("DELETE FROM SEQUENCES WHERE NAME = ?1"));
         bindName(stmt, 1, name);
         stmt.step();
-        if (sqlite3_changes(db_->handle()) == 0) throw DatabaseError(missingSequence);
+        if (sqlite3_changes(store.handle()) == 0) throw DatabaseError(missingSequence);
         return true;
     });
 }
 
 qint64 SequenceStore::next(const QString& name)
 {
-    return inWriteTransaction(*db_, [&] {
-        PreparedStatement stmt = db_->prepare(QStringLiteral("UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT "
-                                                             "WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT"));
+    Database& store = db();
+    return inWriteTransaction(store, [&] {
+        PreparedStatement stmt = store.prepare(QStringLiteral("UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT "
+                                                              "WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT"));
         bindName(stmt, 1, name);
         if (!stmt.step()) throw DatabaseError(missingSequence);
         const qint64 value = sqlite3_column_int64(stmt.get(), 0);

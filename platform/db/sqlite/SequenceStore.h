@@ -10,7 +10,8 @@ class Database;
 // The sequences of a database, kept in a file of their own (the database's
 // path + "-seq") and reached through a connection of their own: a draw is
 // its own transaction, never part of the caller's, and is never rolled back.
-// Two processes drawing at once get distinct values.
+// Two processes drawing at once get distinct values. The file is opened,
+// and made when missing, at the first use of a sequence.
 class SequenceStore {
 public:
     SequenceStore(const QString& databasePath, int busyTimeoutMs);
@@ -23,6 +24,11 @@ public:
     qint64 next(const QString& name);
 
 private:
+    // The sequence file, opened at the first use of a sequence.
+    Database& db();
+
+    QString path_;
+    int busyTimeoutMs_;
     std::shared_ptr<Database> db_;
 };
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace vdb::sqlite {
@@ -62,8 +63,10 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
     const int timeout = busyTimeout(params);
     // A missing file becomes a new database; an existing one must be ours.
-    if (QFileInfo::exists(path)) catalogue::checkOwnDatabaseFile(path);
-    db_ = Database::open(path, timeout);
+    std::function<void(Database&)> checkCatalogue;
+    if (QFileInfo::exists(path) && catalogue::checkOwnDatabaseFile(path) == catalogue::CatalogueCheck::OnConnection)
+        checkCatalogue = [&path](Database& db) { catalogue::checkCatalogueOnConnection(db, path); };
+    db_ = Database::open(path, timeout, checkCatalogue);
     catalogue::ensureTables(*db_);
     if (!catalogue::userAccepted(
             *db_, paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD"))))
@@ -80,6 +83,9 @@ SqliteConnection::~SqliteConnection() = default;
 std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translation(const QString& sql)
 {
     return translations_.get(sql, [&] {
+        // A text translated before found its tables made; the translations
+        // go whenever a table may have gone.
+        if (!pendingTempTables_.empty()) createTempTablesNamedIn(sql);
         sqlite3* handle = db_->handle();
         const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
             int size = 0;
@@ -205,19 +211,66 @@ void SqliteConnection::reloadCatalogue()
     if (!(fresh == catalogue_)) translations_.clear();
     catalogue_ = std::move(fresh);
     session_->clockOffsetHours = catalogue_.clockOffsetHours;
-    createTempTables();
+    noteTempTables();
 }
 
-// Each connection has its own rows in the tables listed in "VDB$TEMP_TABLE".
-void SqliteConnection::createTempTables()
+namespace {
+
+// Upper case, as the words are kept and looked for.
+QString lastNamePart(const QString& name)
 {
+    return name.mid(name.lastIndexOf(u'.') + 1).trimmed().toUpper();
+}
+
+bool containsAny(const QString& upperText, const QStringList& words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return upperText.contains(word); });
+}
+
+} // namespace
+
+// Each connection has its own rows in the tables listed in "VDB$TEMP_TABLE".
+// A connection makes its copy of such a table before it translates the
+// first statement that may reach it: one that names the table, or a routine
+// whose body reaches it (routines are inlined into the statements that call
+// them). Until then nothing can tell the copy is missing.
+void SqliteConnection::noteTempTables()
+{
+    pendingTempTables_.clear();
+    std::vector<std::pair<QString, QString>> routines;   // name's last part, body, in upper case
+    for (auto routine = catalogue_.routines.cbegin(); routine != catalogue_.routines.cend(); ++routine)
+        routines.emplace_back(lastNamePart(routine.key()), routine.value().body.toUpper());
     for (const auto& [name, columns] : catalogue_.tempTables) {
-        const QString key = name.toUpper();
-        if (tempTablesCreated_.contains(key)) continue;
+        if (tempTablesCreated_.contains(name.toUpper())) continue;
+        QStringList words{lastNamePart(name)};
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const auto& [word, body] : routines) {
+                if (words.contains(word) || !containsAny(body, words)) continue;
+                words << word;
+                grown = true;
+            }
+        }
+        pendingTempTables_.push_back({name, columns, words});
+    }
+}
+
+void SqliteConnection::createTempTablesNamedIn(const QString& sql)
+{
+    const QString upperSql = sql.toUpper();
+    for (size_t i = 0; i < pendingTempTables_.size();) {
+        const PendingTempTable& table = pendingTempTables_[i];
+        if (!containsAny(upperSql, table.words)) {
+            ++i;
+            continue;
+        }
         const QString ddl = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (%2)")
-                                .arg(QString(name).replace(u'"', QStringLiteral("\"\"")), columns);
+                                .arg(QString(table.name).replace(u'"', QStringLiteral("\"\"")), table.columns);
         runStatements(translateOracle(ddl, catalogue_), {});
-        tempTablesCreated_.insert(key);
+        // Made inside a transaction, the copy goes with its rollback.
+        if (inTransaction()) catalogueChangedInTransaction_ = true;
+        tempTablesCreated_.insert(table.name.toUpper());
+        pendingTempTables_.erase(pendingTempTables_.begin() + std::ptrdiff_t(i));
     }
 }
 
@@ -249,6 +302,7 @@ void SqliteConnection::rollback()
         // tables) is gone with it.
         catalogueChangedInTransaction_ = false;
         tempTablesCreated_.clear();
+        translations_.clear();
         reloadCatalogue();
     }
     if (unread) std::rethrow_exception(unread);

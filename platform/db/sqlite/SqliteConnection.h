@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 namespace vdb::sqlite {
 
@@ -51,13 +52,24 @@ private:
     void runCommand(const EngineStatement& statement);
     void afterCatalogueChange();
     void reloadCatalogue();
-    void createTempTables();
+    void noteTempTables();
+    void createTempTablesNamedIn(const QString& sql);
+
+    // A temporary table of the catalogue not made yet on this connection,
+    // with the words whose presence in a statement makes it: its own name
+    // and the names of the routines that reach it.
+    struct PendingTempTable {
+        QString name;
+        QString columns;
+        QStringList words;
+    };
 
     std::shared_ptr<Database> db_;
     std::shared_ptr<SessionState> session_;
     CatalogueSnapshot catalogue_;
     TranslationCache<Translated> translations_;
     QSet<QString> tempTablesCreated_;
+    std::vector<PendingTempTable> pendingTempTables_;
     QSet<QString> enabledRoles_;
     bool catalogueChangedInTransaction_ = false;
 };

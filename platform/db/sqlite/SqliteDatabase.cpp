@@ -96,7 +96,8 @@ void PreparedStatement::giveBack()
 
 // --- Database ---------------------------------------------------------------
 
-std::shared_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
+std::shared_ptr<Database> Database::open(const QString& path, int busyTimeoutMs,
+                                         const std::function<void(Database&)>& beforeWriting)
 {
     createOwnerOnly(path);
     sqlite3* raw = nullptr;
@@ -111,6 +112,7 @@ std::shared_ptr<Database> Database::open(const QString& path, int busyTimeoutMs)
     // column fails instead of comparing with a text.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (beforeWriting) beforeWriting(*db);
     // FULL: a commit that returned survives a power loss, also in WAL.
     db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON"));
     return db;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <sqlite3.h>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,12 @@ private:
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens the file, creating it readable by its owner alone when missing;
-    // WAL journal with full synchronisation. Raises DatabaseError.
-    static std::shared_ptr<Database> open(const QString& path, int busyTimeoutMs);
+    // WAL journal with full synchronisation. `beforeWriting`, when given,
+    // runs on the open handle before the first statement that may write to
+    // the file; what it raises closes the file untouched. Raises
+    // DatabaseError.
+    static std::shared_ptr<Database> open(const QString& path, int busyTimeoutMs,
+                                          const std::function<void(Database&)>& beforeWriting = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -4,16 +4,17 @@
 // page navigation, print, and "Salvar PDF". Run() blocks until the window
 // is closed.
 
+#include "ReportPrinting.h"
+
 #include <QPrintPreviewDialog>
 
 class QAction;
 class QPrintPreviewWidget;
-class TQuickRep;
 
 class TQRPreview : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    TQRPreview(TQuickRep* report, QPrinter* printer);
+    TQRPreview(PrintJob job, QPrinter* printer);
 
     QAction* SavePdfAction() const { return savePdf_; }
     QPrintPreviewWidget* PreviewWidget() const { return previewWidget_; }
@@ -27,7 +28,7 @@ public:
 private:
     void askAndSavePdf();
 
-    TQuickRep* report_;
+    PrintJob job_;
     QAction* savePdf_;
     QPrintPreviewWidget* previewWidget_;
 };

@@ -1,27 +1,23 @@
 #include "TQRPreview.h"
 
-#include "TQuickRep.h"
-
-#include "Guard.h"
-#include "ModalDriver.h"
-
 #include <QAction>
 #include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 
-TQRPreview::TQRPreview(TQuickRep* report, QPrinter* printer) : QPrintPreviewDialog(printer), report_(report)
+TQRPreview::TQRPreview(PrintJob job, QPrinter* printer) : QPrintPreviewDialog(printer), job_(std::move(job))
 {
     setObjectName(QStringLiteral("QRPreview"));
-    setWindowTitle(report->ReportTitle);
+    setWindowTitle(job_.title);
     previewWidget_ = findChild<QPrintPreviewWidget*>();
-    Connect(this, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) { report_->Render(*target); });
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { job_.guard(this, [&] { job_.render(*target); }); });
 
     savePdf_ = new QAction(QStringLiteral("Salvar PDF"), this);
     savePdf_->setObjectName(QStringLiteral("SalvarPDF"));
     savePdf_->setToolTip(QStringLiteral("Salvar o relatório em um arquivo PDF"));
-    Connect(savePdf_, &QAction::triggered, [this] { askAndSavePdf(); });
+    connect(savePdf_, &QAction::triggered, this, [this] { job_.guard(this, [this] { askAndSavePdf(); }); });
     if (auto* toolBar = findChild<QToolBar*>()) {
         toolBar->addSeparator();
         toolBar->addAction(savePdf_);
@@ -32,19 +28,19 @@ void TQRPreview::Run()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     if (previewWidget_) previewWidget_->fitInView();
-    ModalDriver::ModalLoopStarting(this);
+    job_.modalLoopStarting(this);
     exec();
 }
 
 void TQRPreview::SaveAsPdf(const QString& fileName)
 {
-    report_->ExportToPdf(fileName);
+    job_.exportToPdf(fileName);
 }
 
 void TQRPreview::askAndSavePdf()
 {
     QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
-                                                    report_->ReportTitle + QStringLiteral(".pdf"),
+                                                    job_.title + QStringLiteral(".pdf"),
                                                     QStringLiteral("PDF (*.pdf)"));
     if (fileName.isEmpty()) return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) fileName += QStringLiteral(".pdf");
