@@ -4,6 +4,7 @@
 #include "RowStore.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 
