@@ -1,19 +1,21 @@
 #include "TAlignLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
 
 const char* const alignProperty = "vuiAlign";
 
-QList<QWidget*> alignedChildren(const QWidget* parent, TAlign align)
+// The shown child controls of `parent` by their Align, each in child order;
+// a control's Align is read once.
+std::array<QList<QWidget*>, alClient + 1> alignedChildren(const QWidget* parent)
 {
-    QList<QWidget*> result;
+    std::array<QList<QWidget*>, alClient + 1> result;
     for (QObject* child : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden() &&
-                                                      AlignOf(w) == align)
-            result.append(w);
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+            result[static_cast<size_t>(AlignOf(w))].append(w);
     return result;
 }
 
@@ -57,22 +59,23 @@ void TAlignLayout::setGeometry(const QRect& rect)
     if (!parent)
         return;
     QRect free = rect;
-    for (QWidget* w : alignedChildren(parent, alTop)) {
+    const auto aligned = alignedChildren(parent);
+    for (QWidget* w : aligned[alTop]) {
         w->setGeometry(free.left(), free.top(), room(free.width()), w->height());
         free.setTop(free.top() + w->height());
     }
-    for (QWidget* w : alignedChildren(parent, alBottom)) {
+    for (QWidget* w : aligned[alBottom]) {
         w->setGeometry(free.left(), free.bottom() + 1 - w->height(), room(free.width()), w->height());
         free.setBottom(free.bottom() - w->height());
     }
-    for (QWidget* w : alignedChildren(parent, alLeft)) {
+    for (QWidget* w : aligned[alLeft]) {
         w->setGeometry(free.left(), free.top(), w->width(), room(free.height()));
         free.setLeft(free.left() + w->width());
     }
-    for (QWidget* w : alignedChildren(parent, alRight)) {
+    for (QWidget* w : aligned[alRight]) {
         w->setGeometry(free.right() + 1 - w->width(), free.top(), w->width(), room(free.height()));
         free.setRight(free.right() - w->width());
     }
-    for (QWidget* w : alignedChildren(parent, alClient))
+    for (QWidget* w : aligned[alClient])
         w->setGeometry(free.left(), free.top(), room(free.width()), room(free.height()));
 }

@@ -1,15 +1,16 @@
 #include "TComponentOwner.h"
 
-#include <QVariant>
+#include <QHash>
 #include <algorithm>
 
 namespace {
 
-const char* const ownerProperty = "vuiOwner";
-
-void setOwnerProperty(QObject* component, TComponentOwner* owner)
+// The owner of each owned component. A component leaves it when it leaves
+// its owner or is destroyed: an address is never read after its object.
+QHash<const QObject*, TComponentOwner*>& owners()
 {
-    component->setProperty(ownerProperty, QVariant::fromValue(static_cast<void*>(owner)));
+    static QHash<const QObject*, TComponentOwner*> map;
+    return map;
 }
 
 } // namespace
@@ -32,7 +33,7 @@ void TComponentOwner::InsertComponent(QObject* component)
     entry.onDestroyed = QObject::connect(component, &QObject::destroyed,
                                          [this, component] { forget(component); });
     components_.push_back(std::move(entry));
-    setOwnerProperty(component, this);
+    owners().insert(component, this);
 }
 
 void TComponentOwner::RemoveComponent(QObject* component)
@@ -42,8 +43,7 @@ void TComponentOwner::RemoveComponent(QObject* component)
     if (it == components_.end())
         return;
     QObject::disconnect(it->onDestroyed);
-    if (it->alive)
-        setOwnerProperty(component, nullptr);
+    owners().remove(component);
     components_.erase(it);
 }
 
@@ -91,6 +91,7 @@ void TComponentOwner::DestroyComponents()
         Entry last = std::move(components_.back());
         components_.pop_back();
         QObject::disconnect(last.onDestroyed);
+        owners().remove(last.component);
         if (auto* owner = dynamic_cast<TComponentOwner*>(last.alive.data()))
             owner->BeforeDestruction();
         delete last.alive.data();
@@ -103,13 +104,14 @@ void TComponentOwner::forget(QObject* component)
                            [component](const Entry& e) { return e.component == component; });
     if (it != components_.end())
         components_.erase(it);
+    owners().remove(component);
 }
 
 TComponentOwner* OwnerOf(const QObject* component)
 {
     if (!component)
         return nullptr;
-    return static_cast<TComponentOwner*>(component->property(ownerProperty).value<void*>());
+    return owners().value(component);
 }
 
 TComponentOwner* FindOwner(QObject* parent)
