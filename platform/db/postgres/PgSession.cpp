@@ -204,9 +204,9 @@ void PgSession::raiseFailure(pg_result* result, const QByteArray& sql)
     throw DatabaseError(masked(oracleWording(serverError(result), QString::fromUtf8(sql))));
 }
 
-void PgSession::guarded(const std::function<void()>& work)
+void PgSession::guarded(const std::function<void()>& work, const OpenCursor* self)
 {
-    if (!transactionOpen()) {
+    if (!transactionOpen() || holdsNothingBut(self)) {
         work();
         return;
     }
@@ -245,10 +245,10 @@ void PgSession::addCursor(OpenCursor* cursor)
     cursors_.push_back(cursor);
 }
 
-bool PgSession::holdsOnly(const OpenCursor* cursor) const
+bool PgSession::holdsNothingBut(const OpenCursor* self) const
 {
-    return readTransaction && !userTransaction && guardDepth_ == 0 && cursors_.size() == 1
-        && cursors_.front() == cursor;
+    return readTransaction && !userTransaction && guardDepth_ == 0
+        && std::all_of(cursors_.begin(), cursors_.end(), [&](const OpenCursor* c) { return c == self; });
 }
 
 void PgSession::removeCursor(OpenCursor* cursor)

@@ -52,7 +52,10 @@ public:
     void runScript(const QByteArray& sql);
     // Runs `work` so that its failure leaves an open transaction as it was
     // before (a savepoint around it), as a failed statement does in Oracle.
-    void guarded(const std::function<void()>& work);
+    // The driver's own read transaction that holds no cursor but `self`
+    // (the cursor that runs `work`, if any) needs none: a failure there
+    // harms no one else's reading or writing, and ends that transaction.
+    void guarded(const std::function<void()>& work, const OpenCursor* self = nullptr);
     // Runs cleanup SQL whose own failure must not hide another error.
     void runQuietly(const char* sql);
     // Checks the connection before a statement: makes it again when it was
@@ -74,9 +77,6 @@ public:
 
     QByteArray newCursorName();
     void addCursor(OpenCursor* cursor);
-    // True when `cursor` is alone in the driver's own read transaction, so
-    // that its failure harms no one else's reading or writing.
-    bool holdsOnly(const OpenCursor* cursor) const;
     // The cursor closed its server-side cursor: the driver's own read
     // transaction ends with the last one.
     void removeCursor(OpenCursor* cursor);
@@ -89,6 +89,7 @@ public:
 
 private:
     void configure();
+    bool holdsNothingBut(const OpenCursor* self) const;
     void prepareAgain();
     // Runs `work` with the session's statements kept from preparing it again.
     void whilePreparing(const std::function<void()>& work);

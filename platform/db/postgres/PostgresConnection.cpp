@@ -81,24 +81,17 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     const PgStatement& st = tr->statements.front();
     const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
-    // In a read transaction begun for this cursor alone a failure harms no
-    // one else: it needs no savepoint of its own.
-    const bool alone = !session_->transactionOpen();
-    if (alone) {
+    if (!session_->transactionOpen()) {
         session_->run("BEGIN");
         session_->readTransaction = true;
     }
     const QByteArray name = session_->newCursorName();
     try {
         std::unique_ptr<Cursor> cursor;
-        const auto declare = [&] {
+        session_->guarded([&] {
             session_->run("DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8(), &values);
             cursor = std::make_unique<PostgresCursor>(session_, name, st.lastColumns);
-        };
-        if (alone)
-            declare();
-        else
-            session_->guarded(declare);
+        });
         return cursor;
     } catch (...) {
         session_->endIdleReadTransaction();

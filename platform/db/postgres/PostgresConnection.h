@@ -26,7 +26,8 @@ class PgSession;
 // (settleReads) and the cursors still open keep theirs in memory.
 //
 // Every statement run inside a transaction runs under a savepoint, so that
-// a failing one leaves the transaction as it was, as in Oracle. A lost
+// a failing one leaves the transaction as it was, as in Oracle (the
+// driver's read transaction holding nothing else needs none). A lost
 // connection is a DatabaseError (ORA-03113); the next statement connects
 // again, and prepares the new session as setSessionPreparation says, unless
 // a transaction was open: then every statement is refused until the caller

@@ -91,12 +91,7 @@ void PostgresCursor::fetchChunk()
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM " + name_;
     Result chunk;
     try {
-        // Alone in the driver's read transaction the cursor needs no
-        // savepoint: a failure ends that transaction, which holds nothing else.
-        if (session_->holdsOnly(this))
-            chunk = session_->run(sql);
-        else
-            session_->guarded([&] { chunk = session_->run(sql); });
+        session_->guarded([&] { chunk = session_->run(sql); }, this);
     } catch (const DatabaseError& e) {
         // The server cannot go on with a cursor whose fetch failed, and
         // the connection's next write must not try: later reads say why.
