@@ -375,7 +375,6 @@ QString engineWord(const SqlToken& t)
     return upper;
 }
 
-// Rewrites every engine shares (oracle/SharedWriters.h), in this engine's words.
 // Whether a word of the statement is one of `words`. A pass that rewrites
 // only at such words leaves a statement without any of them as it is, and
 // this look is cheaper than the pass's own reading of names.
@@ -385,6 +384,8 @@ bool hasWord(const Tokens& t, std::initializer_list<const char*> words)
         return std::any_of(words.begin(), words.end(), [&](const char* word) { return isWord(tok, word); });
     });
 }
+
+// Rewrites every engine shares (oracle/SharedWriters.h), in this engine's words.
 
 Tokens sequenceDraws(const Tokens& t, PassContext&)
 {
