@@ -1,15 +1,10 @@
 #pragma once
 
+#include "Driver.h"
 #include "Variant.h"
 
 #include <QString>
 #include <vector>
-
-namespace vdb {
-class Connection;
-struct BoundParam;
-using ParamList = std::vector<BoundParam>;
-}
 
 namespace mixcorte::server {
 
