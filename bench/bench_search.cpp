@@ -25,7 +25,6 @@
 #include "ModalDriver.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "mixcorte/MixCorteModel.h"
-#include "postgres/PostgresConnection.h"
 #include "sqlite/SqlFunctions.h"
 
 #include <QApplication>
@@ -86,9 +85,7 @@ QStringList searchedStatement()
 // The products of the server's database, made on the server in one go.
 void fillOnServer(vdb::TDatabase& db)
 {
-    auto* connection = dynamic_cast<vdb::postgres::PostgresConnection*>(db.connection());
-    if (!connection) throw std::runtime_error("the scratch database is not on a PostgreSQL server");
-    connection->executeNative(
+    db.connection()->executeNative(
         QStringLiteral("INSERT INTO vorta_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_classificacao) "
                        "SELECT g, 'P' || lpad(g::text, 7, '0'), 'CORTE BOVINO NUMERO ' || g, "
                        "CASE WHEN g % 10 = 0 THEN 'CCO' ELSE 'COR' END FROM generate_series(1, %1) g;"

@@ -5,7 +5,6 @@
 #include "Errors.h"
 #include "SqlLexer.h"
 #include "SqlScript.h"
-#include "postgres/PostgresConnection.h"
 
 #include <QRegularExpression>
 
@@ -71,7 +70,7 @@ void createSessionTables(vdb::Connection& connection)
 
 // The login user, with its password; an existing one gets the password.
 // The password travels as a parameter and reaches no statement's text.
-void createLoginUser(vdb::postgres::PostgresConnection& connection, const Credentials& credentials)
+void createLoginUser(vdb::Connection& connection, const Credentials& credentials)
 {
     connection.executeNative(QStringLiteral(
         "CREATE FUNCTION pg_temp.vdb_login(nome text, senha text) RETURNS void LANGUAGE plpgsql AS $$\n"
@@ -93,7 +92,7 @@ bool holdsModuleSchemas(vdb::Connection& connection)
                .front().front().toInt() > 0;
 }
 
-void dropModuleSchemas(vdb::postgres::PostgresConnection& connection)
+void dropModuleSchemas(vdb::Connection& connection)
 {
     QStringList drops;
     for (const char* schema : moduleSchemas)
@@ -101,7 +100,7 @@ void dropModuleSchemas(vdb::postgres::PostgresConnection& connection)
     connection.executeNative(drops.join(u'\n'));
 }
 
-void buildObjects(vdb::postgres::PostgresConnection& connection, Content content, const Credentials& credentials)
+void buildObjects(vdb::Connection& connection, Content content, const Credentials& credentials)
 {
     connection.executeNative(nativeScript("01_access.sql"));
     runSqlScript(connection, serverScript(QStringLiteral("10_schemas.sql")));
@@ -149,7 +148,7 @@ bool serverHoldsModule(const QString& server)
 void createServerDatabase(const QString& server, Content content, bool replaceExisting, const Credentials& credentials)
 {
     auto opened = vdb::openConnection(QStringLiteral("POSTGRESQL"), {QStringLiteral("SERVER NAME=") + server});
-    auto& connection = static_cast<vdb::postgres::PostgresConnection&>(*opened);
+    vdb::Connection& connection = *opened;
     if (holdsModuleSchemas(connection)) {
         if (!replaceExisting)
             throw vdb::Exception(QStringLiteral("O banco de dados já existe: ") + withoutLogon(server));

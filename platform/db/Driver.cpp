@@ -2,9 +2,9 @@
 
 #include "Errors.h"
 #include "RowStore.h"
+#include "SiblingLibrary.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 
@@ -20,6 +20,40 @@ QHash<QString, DriverFactory>& drivers()
     return registry;
 }
 
+const QString kServerDriver = QStringLiteral("POSTGRESQL");
+
+// The server's driver lives in a library of its own beside this one, loaded
+// at the first connection to a server: a workstation on the embedded engine
+// never maps libpq nor what it pulls in (TLS, Kerberos, LDAP), which would
+// cost every start several milliseconds. The library registers its driver
+// when it is loaded.
+void loadServerDriver()
+{
+    static const bool loaded = [] {
+        loadSiblingLibrary(reinterpret_cast<const void*>(&loadServerDriver), QStringLiteral("libvdb_postgres.so"));
+        return true;
+    }();
+    (void)loaded;
+}
+
+const DriverFactory* registeredDriver(const QString& driver)
+{
+    const auto found = drivers().constFind(driver);
+    return found == drivers().constEnd() ? nullptr : &found.value();
+}
+
+// A word of the letters a to z and underscores, then blanks and an equals
+// sign: how a "host=... dbname=..." text begins.
+bool startsWithKeywordAndEquals(QStringView text)
+{
+    const auto inKeyword = [](QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; };
+    qsizetype at = 0;
+    while (at < text.size() && inKeyword(text[at])) ++at;
+    if (at == 0) return false;
+    while (at < text.size() && text[at].isSpace()) ++at;
+    return at < text.size() && text[at] == u'=';
+}
+
 } // namespace
 
 void registerDriver(const QString& driverName, DriverFactory factory)
@@ -29,19 +63,20 @@ void registerDriver(const QString& driverName, DriverFactory factory)
 
 bool isServerConnectionText(const QString& serverName)
 {
-    static const QRegularExpression serverText(QStringLiteral("^\\s*(postgres(ql)?://|[a-z_]+\\s*=)"));
-    return serverText.match(serverName).hasMatch();
+    QStringView text(serverName);
+    while (!text.isEmpty() && text.front().isSpace()) text = text.mid(1);
+    return text.startsWith(u"postgres://") || text.startsWith(u"postgresql://") || startsWithKeywordAndEquals(text);
 }
 
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params)
 {
     QString driver = driverName.trimmed().toUpper();
     if (driver == QLatin1String("ORACLE") && isServerConnectionText(paramValue(params, QStringLiteral("SERVER NAME"))))
-        driver = QStringLiteral("POSTGRESQL");
-    const auto found = drivers().constFind(driver);
-    if (found == drivers().constEnd())
-        throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
-    return found.value()(params);
+        driver = kServerDriver;
+    if (driver == kServerDriver && !registeredDriver(driver)) loadServerDriver();
+    const DriverFactory* factory = registeredDriver(driver);
+    if (!factory) throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
+    return (*factory)(params);
 }
 
 void Cursor::writeRow(RowWriter& row) const
@@ -57,6 +92,11 @@ int Cursor::readInto(RowStore& store, std::vector<quint32>& ids, int count)
 }
 
 void Connection::setSessionPreparation(std::function<void(Connection&)>) {}
+
+void Connection::executeNative(const QString&)
+{
+    throw DatabaseError(QStringLiteral("This database engine does not run native scripts"));
+}
 
 Connection::ReadHold::ReadHold(std::shared_ptr<std::vector<PendingRead*>> readers, PendingRead* reader)
     : readers_(std::move(readers))

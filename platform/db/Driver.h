@@ -116,6 +116,13 @@ public:
     // prepares again. Connections that are never lost never call it.
     virtual void setSessionPreparation(std::function<void(Connection&)> prepare);
 
+    // Runs statements written in the engine's own SQL (a server's routine
+    // bodies included), untranslated and without parameters, in one go: what
+    // builds a server's objects. Outside a transaction they commit together
+    // or not at all. Engines whose objects are not built this way refuse it
+    // with a DatabaseError.
+    virtual void executeNative(const QString& script);
+
 protected:
     // Drivers call this first in execute, startTransaction, commit and
     // rollback. Every holder is asked even when one fails; the first

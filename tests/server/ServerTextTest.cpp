@@ -37,9 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
         ServerTextCase{"short_uri", "postgres://admin@/erp?host=/tmp/pg", "postgres:///erp?host=/tmp/pg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ServerText, BlanksBeforeTheTextOrTheEqualsSignStillNameAServer)
+{
+    for (const char* text : {"  host=/tmp/pg dbname=erp", "host = /tmp/pg", "\tpostgresql:///erp", "ssl_mode\t=require"})
+        EXPECT_TRUE(vdb::isServerConnectionText(QString::fromUtf8(text))) << text;
+}
+
 TEST(ServerText, AFilePathNamesNoServer)
 {
-    for (const char* path : {"/home/ana/demo.db", "demo.db", "./dados/host=1.db", "C:/dados/mixcorte.db"})
+    for (const char* path : {"/home/ana/demo.db", "demo.db", "./dados/host=1.db", "C:/dados/mixcorte.db", "", "host",
+                             "=erp", "HOST=/tmp/pg", "postgresql:/erp.db", "1host=x"})
         EXPECT_FALSE(vdb::isServerConnectionText(QString::fromUtf8(path))) << path;
 }
 

@@ -47,12 +47,7 @@ public:
 
     QString translate(const QString& sql) override;
     void setSessionPreparation(std::function<void(Connection&)> prepare) override;
-
-    // Runs statements written in the server's own SQL (PL/pgSQL bodies
-    // included), untranslated and without parameters, in one go: what
-    // builds the server's objects. Outside a transaction they commit
-    // together or not at all.
-    void executeNative(const QString& script);
+    void executeNative(const QString& script) override;
 
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);

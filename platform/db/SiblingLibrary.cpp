@@ -1,0 +1,27 @@
+#include "SiblingLibrary.h"
+
+#include "Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace vdb {
+
+QString folderOfBinaryHolding(const void* codeInThatBinary)
+{
+    Dl_info info{};
+    if (dladdr(codeInThatBinary, &info) == 0 || !info.dli_fname) return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName)
+{
+    const QString path = QDir(folderOfBinaryHolding(codeInThatBinary)).filePath(fileName);
+    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw Exception(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
+    return library;
+}
+
+} // namespace vdb

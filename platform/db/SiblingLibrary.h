@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vdb {
+
+// A shared library that lives beside the binary holding some code (the
+// module, the data engine, a test program) and is loaded only when first
+// needed, so that a process that never needs it never maps it nor the
+// libraries it pulls in.
+//
+// loadSiblingLibrary loads `fileName` from the folder of the binary that
+// holds `codeInThatBinary` (any function of it) and keeps it loaded for the
+// life of the process: what it registers or the windows it opens keep
+// pointing at its code. Raises Exception naming the file and the loader's
+// reason when it cannot be loaded.
+void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName);
+
+// The folder of the binary that holds `codeInThatBinary`; empty when the
+// loader does not know it.
+QString folderOfBinaryHolding(const void* codeInThatBinary);
+
+} // namespace vdb
