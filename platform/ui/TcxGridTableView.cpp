@@ -469,17 +469,19 @@ void TcxGridTableView::fitColumns()
     const int available = viewport()->width();
     if (total == 0 || available <= 0)
         return;
-    int given = 0;
-    int lastVisible = -1;
+    // Each column ends where its running share of the width ends, rounded:
+    // every column is within a pixel of its share and the last one ends at
+    // the view's edge.
+    int widthBefore = 0;
+    int edgeBefore = 0;
     for (int i = 0; i < ColumnCount(); ++i) {
         if (!Columns(i)->Visible())
             continue;
-        const int share = std::max(Columns(i)->Width(), 1) * available / total;
-        horizontalHeader()->resizeSection(i, share);
-        given += share;
-        lastVisible = i;
+        widthBefore += std::max(Columns(i)->Width(), 1);
+        const int edge = int((qint64(widthBefore) * available + total / 2) / total);
+        horizontalHeader()->resizeSection(i, edge - edgeBefore);
+        edgeBefore = edge;
     }
-    horizontalHeader()->resizeSection(lastVisible, horizontalHeader()->sectionSize(lastVisible) + available - given);
 }
 
 // A visible column of width 0 takes what the other visible columns leave of
