@@ -16,6 +16,7 @@
 #include "MixCorteExports.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -108,12 +109,23 @@ int runModule(const HostOptions& options, HostSession& session, LoadedModule& mo
     return 0;
 }
 
+// The ERP draws its windows in MS Sans Serif 8 (11 pixels high), as the
+// module's screens are; a widget that measures its text before it knows its
+// form's font then measures it in the font it will be shown in.
+void useTheErpsFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mixcorte-host"));
+    useTheErpsFont();
 
     HostOptions options;
     QString error;

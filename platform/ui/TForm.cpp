@@ -34,9 +34,21 @@ private:
 
 TForm::TForm(TComponentOwner* owner) : QWidget(nullptr, Qt::Window)
 {
+    setFont(DefaultFormFont());
     if (owner)
         owner->InsertComponent(this);
     Application().InstallKeyRouter();
+}
+
+// A form's font until it sets its own: MS Sans Serif, 11 pixels high (8
+// points on a 96-dpi screen), what every screen of the module is drawn in.
+// Set before the form's controls exist, so that none of them measures its
+// text in the host's application font first.
+QFont TForm::DefaultFormFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
 }
 
 TForm::~TForm()

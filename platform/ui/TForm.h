@@ -4,6 +4,7 @@
 #include "UiTypes.h"
 
 #include <QColor>
+#include <QFont>
 #include <QKeyEvent>
 #include <QWidget>
 #include <utility>
@@ -37,6 +38,10 @@ class TForm : public QWidget, public TComponentOwner {
 public:
     explicit TForm(TComponentOwner* owner = nullptr);
     ~TForm() override;
+
+    // The font a form starts with (MS Sans Serif 8, 11 pixels high); a
+    // screen that wants another sets it.
+    static QFont DefaultFormFont();
 
     // Runs OnCreate (through the guard, as the platform reports a failure of
     // it and keeps the form). A hidden form's widgets are polished when it is
