@@ -1,7 +1,7 @@
 // mixcorte-host: a host program as the ERP runs one. It opens the database
-// (the embedded demo database unless told otherwise), prepares its session,
-// writes the module's parameters, loads libmixcorte.so, calls its exports in
-// the order the module expects and unloads it.
+// (the embedded demo database unless told otherwise), prepares its session
+// and writes the module's parameters while it loads libmixcorte.so, then
+// calls the module's exports in the order the module expects and unloads it.
 //
 // --exit-when-painted is for timing the start: the process ends as soon as
 // the list screen has been shown and painted (see FirstPaint.h), so that
@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -109,6 +111,22 @@ int runModule(const HostOptions& options, HostSession& session, LoadedModule& mo
     return 0;
 }
 
+// Opens and prepares the host's session on a thread of its own while the
+// module loads and builds what it makes at its start (its forms and the
+// fonts they draw in): the two share nothing until DBSync hands the
+// session's connection to the module, so the start waits for the longer of
+// them rather than for both, which on a server is most of the connection's
+// time. A failure reaches the caller when it takes the session.
+std::future<std::unique_ptr<HostSession>> openSessionAside(const QString& path, const HostOptions& options)
+{
+    return std::async(std::launch::async, [path, company = options.company, language = options.language] {
+        auto session = std::make_unique<HostSession>(path);
+        session->prepare(company);
+        session->writeModuleParameters(language, company);
+        return session;
+    });
+}
+
 // The ERP draws its windows in MS Sans Serif 8 (11 pixels high), as the
 // module's screens are; a widget that measures its text before it knows its
 // form's font then measures it in the font it will be shown in.
@@ -134,14 +152,16 @@ int main(int argc, char* argv[])
 
     try {
         const QString path = databasePath(options);
-        HostSession session(path);
+        // The server's driver is loaded before the module is: the module's
+        // loading holds every other library load until its start is done.
+        vdb::loadDriverFor(path);
+        std::future<std::unique_ptr<HostSession>> opening = openSessionAside(path, options);
+        std::unique_ptr<HostSession> session;   // outlives the module, whose database uses its connection
+        LoadedModule module(modulePath(options));
+        session = opening.get();
         // The module's own connection finds the database the host opened.
         mixcorte::server::configureDatabase(path);
-        session.prepare(options.company);
-        session.writeModuleParameters(options.language, options.company);
-
-        LoadedModule module(modulePath(options));
-        const int result = runModule(options, session, module);
+        const int result = runModule(options, *session, module);
         module.unload();
         return result;
     } catch (const std::exception& e) {

@@ -68,6 +68,11 @@ bool isServerConnectionText(const QString& serverName)
     return text.startsWith(u"postgres://") || text.startsWith(u"postgresql://") || startsWithKeywordAndEquals(text);
 }
 
+void loadDriverFor(const QString& serverName)
+{
+    if (isServerConnectionText(serverName) && !registeredDriver(kServerDriver)) loadServerDriver();
+}
+
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params)
 {
     QString driver = driverName.trimmed().toUpper();

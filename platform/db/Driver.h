@@ -143,6 +143,14 @@ bool isServerConnectionText(const QString& serverName);
 // file of the embedded engine, which "SQLITE" names too. Raises DatabaseError.
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params);
 
+// Loads the library of the driver that a connection to `serverName` (a
+// SERVER NAME) needs when that driver lives in a library of its own (a
+// server's); nothing for a file of the embedded engine. Loading a library
+// waits while another thread loads one, so a program that opens its
+// connection on one thread while another loads libraries loads the driver
+// first. Raises Exception when the library cannot be loaded.
+void loadDriverFor(const QString& serverName);
+
 // Drivers register themselves here (the SQLite driver does at load).
 using DriverFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
 void registerDriver(const QString& driverName, DriverFactory factory);

@@ -19,7 +19,11 @@ QString folderOfBinaryHolding(const void* codeInThatBinary)
 void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName)
 {
     const QString path = QDir(folderOfBinaryHolding(codeInThatBinary)).filePath(fileName);
-    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound at their first call: binding every function of
+    // the library and of what it pulls in at once (a server driver's TLS,
+    // Kerberos and LDAP libraries) would cost its loading several
+    // milliseconds for functions most runs never call.
+    void* library = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!library) throw Exception(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(dlerror())));
     return library;
 }
