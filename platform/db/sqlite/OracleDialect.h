@@ -42,7 +42,6 @@ struct Translation {
 // Raises DatabaseError for constructs it cannot translate.
 // `columnKind` tells the declared kind of a table column (Unknown when it
 // cannot); without it a number column compared with text is not checked.
-using ColumnKindLookup = std::function<ColumnKind(const ColumnSource&)>;
 Translation translateOracle(
     const QString& sql, const CatalogueSnapshot& catalogue, const ColumnKindLookup& columnKind = {});
 
