@@ -50,12 +50,9 @@ struct Column {
     int size;
 };
 
-// The width of a computed text (a literal, a DECODE, a routine's result) is
-// not compared: the server declares none for it.
 bool operator==(const Column& a, const Column& b)
 {
-    const bool computedText = a.type == vdb::TFieldType::ftString && (a.size == 0 || b.size == 0);
-    return a.name == b.name && a.type == b.type && (computedText || a.size == b.size);
+    return a.name == b.name && a.type == b.type && a.size == b.size;
 }
 
 // What one engine answered: the columns and rows, or the error.

@@ -46,12 +46,12 @@ using oracle::token;
 // What a statement is translated against.
 struct Session {
     const CatalogueSnapshot& catalogue;
-    const ColumnKindLookup& columnKind;
+    const oracle::ColumnKindLookup& columnKind;
 };
 
 struct PassContext {
     const CatalogueSnapshot& catalogue;
-    const ColumnKindLookup& columnKind;
+    const oracle::ColumnKindLookup& columnKind;
     int depth = 0; // routine nesting of the statement being translated
     QStringList params; // filled by the parameter pass: the name of ?1, ?2, ...
 };
@@ -352,7 +352,7 @@ Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
                 if (next >= size(t) || !isSymbol(t[next], "(")) column = first;
             }
         }
-        if (column < 0 || c.columnKind(columnSourceAt(t, column, c.catalogue.schemas)) != ColumnKind::Float) {
+        if (column < 0 || c.columnKind(oracle::columnSourceAt(t, column, c.catalogue.schemas)) != ColumnKind::Float) {
             out.push_back(tok);
             continue;
         }
@@ -408,7 +408,7 @@ bool writeDateSum(const std::vector<Term>& terms, const std::vector<const SqlTok
         const bool minus = isSymbol(*signs[k - 1], "-");
         const bool sumIsDate = sum.kind == ColumnKind::DateTime;
         const bool termIsDate = term.kind == ColumnKind::DateTime;
-        const ColumnKind kind = sumKind(sum.kind, minus, term.kind);
+        const ColumnKind kind = oracle::sumKind(sum.kind, minus, term.kind);
         if (!minus && sumIsDate != termIsDate) {
             sum = dateCall(QStringLiteral("VDB_DATE_PLUS"), sumIsDate ? sum : term, sumIsDate ? term : sum, kind);
         } else if (minus && sumIsDate) {
@@ -437,7 +437,7 @@ Tokens dateArithmetic(const Tokens& t, PassContext& c)
 {
     if (std::none_of(t.begin(), t.end(), [](const SqlToken& tok) { return isSymbol(tok, "+") || isSymbol(tok, "-"); }))
         return t;
-    const auto kindAt = [&](TokenSpan span) { return expressionKindAt(t, span, c.catalogue.schemas, c.columnKind); };
+    const auto kindAt = [&](TokenSpan span) { return oracle::expressionKindAt(t, span, c.catalogue.schemas, c.columnKind); };
     return oracle::rewriteOperatorChains(t, isArithmetic,
         [&](const std::vector<oracle::ChainOperand>& operands, const std::vector<int>& operators, Tokens& out) {
             if (std::none_of(operators.begin(), operators.end(),
@@ -688,7 +688,12 @@ EngineStatement translateSql(const Tokens& statement, const Session& s, int dept
     PassContext c{s.catalogue, s.columnKind, depth, {}};
     const Tokens oracle = runPasses(oraclePasses, statement, c);
     EngineStatement st;
-    st.columnSources = selectListSources(oracle, s.catalogue.schemas, s.columnKind);
+    st.columnSources = oracle::selectListSources(oracle, s.catalogue.schemas, s.columnKind);
+    // The bodies put in place of stored function calls are this engine's
+    // own: the widths are read from the statement as written, as on any
+    // engine (a routine's result declares none).
+    if (callsStoredFunction(statement, {0, size(statement)}, s.catalogue.routines))
+        st.widthSources = oracle::selectListSources(statement, s.catalogue.schemas);
     st.text = joined(runPasses(enginePasses, oracle, c)).trimmed();
     st.paramNames = c.params;
     return st;
@@ -880,7 +885,7 @@ QString Translation::text() const
     return parts.join(QStringLiteral(";\n"));
 }
 
-Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue, const ColumnKindLookup& columnKind)
+Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue, const oracle::ColumnKindLookup& columnKind)
 {
     const Session s{catalogue, columnKind};
     Translation out;

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace vdb::sqlite {
+namespace vdb::oracle {
 
 namespace {
 
@@ -465,4 +465,4 @@ std::vector<ColumnSource> selectListSources(
     return out;
 }
 
-} // namespace vdb::sqlite
+} // namespace vdb::oracle

@@ -9,16 +9,25 @@
 #include <functional>
 #include <vector>
 
-namespace vdb::sqlite {
+namespace vdb::oracle {
 
-// Where the value of a select-list item comes from, as far as the statement
-// tells: a kind it always has (a number, a literal, TO_DATE(...), a || b),
-// or a table column whose declared type gives it (NVL(m.paletizar, 0) has
-// the type of m.paletizar). Lets a result know its column kinds without a
-// row, and gives NVL and DECODE the type Oracle gives them.
+// Where the value of a select-list item comes from, as far as the Oracle
+// statement tells: a kind it always has (a number, a literal, TO_DATE(...),
+// a || b), or a table column whose declared type gives it (NVL(m.paletizar,
+// 0) has the type of m.paletizar). Lets a result know its column kinds
+// without a row, and gives NVL and DECODE the type Oracle gives them.
+//
+// It is also every engine's rule for the width of a computed text column
+// (one that is no table column of the result): the width the statement
+// declares, `width`, else that of the table column it names, else none (0).
+// A literal is as wide as its text, RPAD(x, 30) and LPAD 30 wide; NVL,
+// COALESCE, MAX, MIN, GREATEST and LEAST take the width of their first
+// argument, NVL2 of its second, DECODE and CASE of their first result that
+// tells, a scalar subquery and a derived table's column of their item;
+// anything else (a || b, TO_CHAR, a stored routine's result) declares none.
 struct ColumnSource {
     ColumnKind kind = ColumnKind::Unknown;
-    QStringList tables; // engine table names that may hold `column`, first match wins
+    QStringList tables; // table names (SCHEMA.TABLE, in capitals) that may hold `column`, first match wins
     QString column;
     int width = 0; // text width the statement declares: RPAD(x, 30), a literal
 };
@@ -52,4 +61,4 @@ ColumnKind expressionKindAt(
 // UPDATE or DELETE).
 ColumnSource columnSourceAt(const SqlTokens& t, int chain, const QSet<QString>& schemas);
 
-} // namespace vdb::sqlite
+} // namespace vdb::oracle
