@@ -682,8 +682,8 @@ private:
                 throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
             if (isOperator_(t_[i]) && lastStart >= 0) {
                 Tokens asWritten(out.begin() + lastStart, out.end());
-                std::vector<ChainOperand> operands{{Tokens(out.begin() + lastStart, out.begin() + lastEnd), {lastSource, i}}};
-                operands.front().source.end = previousSignificant(t_, i - 1) + 1;
+                std::vector<ChainOperand> operands{{Tokens(out.begin() + lastStart, out.begin() + lastEnd),
+                    {lastSource, previousSignificant(t_, i - 1) + 1}}};
                 out.resize(size_t(lastStart));
                 std::vector<int> operators;
                 while (i < end && isOperator_(t_[i])) {

@@ -14,7 +14,7 @@ constexpr int maxNesting = 16;
 
 struct ScopeItem {
     QStringList names; // alias, or table name and its last part
-    QString table; // engine table name; empty for a derived table
+    QString table; // table name (SCHEMA.TABLE); empty for a derived table
     int derivedSelect = -1; // the SELECT of a derived table
 };
 using Scope = std::vector<ScopeItem>;
