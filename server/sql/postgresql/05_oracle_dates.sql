@@ -15,9 +15,9 @@
 -- date is rounded to the second, as an Oracle DATE holds none finer. A
 -- number is taken as numeric: an integer or a numeric column, a literal
 -- (1, 0.5) and a division's result (the translator writes n * 1.0 / m)
--- all are. A parameter whose whole-number value the driver sends without a
--- type (sysdate - :dias) does not tell the server which operator it means;
--- TO_NUMBER(:dias) does.
+-- all are. An operand of no type, a parameter whose whole-number value the
+-- driver sends without one (sysdate - :dias) or a NULL written out, does not
+-- tell the server which operator it means; TO_NUMBER(:dias) does.
 --
 -- The functions name pg_catalog's operators themselves, so that they never
 -- call these ones.
