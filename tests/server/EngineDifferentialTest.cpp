@@ -270,17 +270,44 @@ TEST_F(EngineDifferential, DateArithmeticCountsInDaysAsOracleDoes)
         EXPECT_EQ(ask(kServerAlias, sql, {}), embedded);
     }
 
-    // A DATE column, in the select list and in a condition.
-    const QStringList columns = {
-        QStringLiteral("SELECT I.DATA + 1 AMANHA, I.DATA - I.DATA DIAS, 1 + I.DATA - 1 HOJE"),
-        QStringLiteral("  FROM VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO I WHERE I.DATA - 7 < SYSDATE")};
-    const Answer embedded = ask(kEmbeddedAlias, columns, {});
-    ASSERT_TRUE(embedded.error.isEmpty()) << embedded.error.toStdString();
-    ASSERT_EQ(embedded.columns.size(), 3u);
+    // A DATE column changed by an UPDATE, read in the select list and in a
+    // condition, in a transaction that each engine then rolls back.
+    const QStringList written = {
+        QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE)"),
+        QStringLiteral("VALUES (1, TO_DATE('31/01/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS') - 0.25, 7)")};
+    const QStringList moved = {QStringLiteral("UPDATE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO SET DATA = DATA + 0.25"),
+        QStringLiteral(" WHERE DATA - 7 < SYSDATE AND CHAVE = 7")};
+    const QStringList read = {
+        QStringLiteral("SELECT I.DATA + 1 AMANHA, TO_DATE('01/02/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS') ORACLE,"),
+        QStringLiteral("       I.DATA - I.DATA DIAS, 1 + I.DATA - 1 HOJE"),
+        QStringLiteral("  FROM VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO I WHERE I.CHAVE = 7")};
+    const auto answerAfterWrites = [&](const mixcorte::server::ScratchDatabase& db) {
+        vdb::TDatabase& database = db.database();
+        database.StartTransaction();
+        Answer answer;
+        try {
+            for (const QStringList& sql : {written, moved}) {
+                vdb::TQuery q;
+                q.DatabaseName = database.DatabaseName();
+                q.SetSQL(sql);
+                q.ExecSQL();
+            }
+            answer = ask(database.DatabaseName(), read, {});
+        } catch (const vdb::Exception& e) {
+            answer.error = e.message();
+        }
+        database.Rollback();
+        return answer;
+    };
+    const Answer embedded = answerAfterWrites(*embedded_);
+    ASSERT_EQ(embedded.rows.size(), 1u) << embedded.error.toStdString();
+    EXPECT_EQ(embedded.rows[0][0], embedded.rows[0][1]);
+    EXPECT_EQ(embedded.rows[0][2], vdb::Variant(0.0));
+    ASSERT_EQ(embedded.columns.size(), 4u);
     EXPECT_EQ(embedded.columns[0].type, vdb::TFieldType::ftDateTime);
-    EXPECT_EQ(embedded.columns[1].type, vdb::TFieldType::ftFloat);
-    EXPECT_EQ(embedded.columns[2].type, vdb::TFieldType::ftDateTime);
-    EXPECT_EQ(ask(kServerAlias, columns, {}), embedded);
+    EXPECT_EQ(embedded.columns[2].type, vdb::TFieldType::ftFloat);
+    EXPECT_EQ(embedded.columns[3].type, vdb::TFieldType::ftDateTime);
+    EXPECT_EQ(answerAfterWrites(*server_), embedded);
 }
 
 struct WriteCase {

@@ -8,9 +8,9 @@
 -- server can: these operators give Oracle's results where the operands'
 -- types call for them, so statements keep their + and - as written.
 --
--- The driver puts VDB_ORACLE on every session's search path ahead of
--- pg_catalog ("$user", public, vdb_oracle, pg_catalog), so that its
--- timestamp - timestamp is found before the server's own, which has the
+-- The driver ends every session's search path with VDB_ORACLE and then
+-- pg_catalog ("$user", public, vdb_oracle, pg_catalog by default), so that
+-- its timestamp - timestamp is found before the server's own, which has the
 -- same operand types; the others have no namesake in pg_catalog. A result
 -- date is rounded to the second, as an Oracle DATE holds none finer. A
 -- number is taken as numeric: an integer or a numeric column, a literal
