@@ -40,11 +40,12 @@ struct Translation {
 // Rewrites a statement text in the Oracle dialect into what the engine runs:
 // schema-qualified names, sequence draws, inlined routines, anonymous
 // blocks, DELETE without FROM, the (+) outer-join mark, '' as NULL, the ||
-// operator that skips NULLs, division that keeps fractions, and named
-// parameters. Strings, quoted names and comments are never touched.
+// operator that skips NULLs, division that keeps fractions, DATE arithmetic
+// in days, and named parameters. Strings, quoted names and comments are never touched.
 // Raises DatabaseError for constructs it cannot translate.
 // `columnKind` tells the declared kind of a table column (Unknown when it
-// cannot); without it a number column compared with text is not checked.
+// cannot); without it a number column compared with text is not checked
+// and a DATE column is no date to + and -.
 Translation translateOracle(
     const QString& sql, const CatalogueSnapshot& catalogue, const oracle::ColumnKindLookup& columnKind = {});
 
