@@ -15,6 +15,7 @@ namespace {
 const char* const moduleSchemas[] = {
     "VORTA", "VORTA_FIS", "VORTA_VEN", "VORTA_PCP", "VORTA$PKG_VORTA", "VORTA$PKG_ERRO",
     "VORTA_FIS$PKG_INCONSISTENCIA_CONTABIL", "VORTA_ACESSO", "VORTA_SESSAO", "VORTA_SEGURANCA",
+    "VDB_ORACLE",
 };
 
 QString nativeScript(const char* name)
@@ -103,6 +104,7 @@ void dropModuleSchemas(vdb::Connection& connection)
 void buildObjects(vdb::Connection& connection, Content content, const Credentials& credentials)
 {
     connection.executeNative(nativeScript("01_access.sql"));
+    connection.executeNative(nativeScript("05_oracle_dates.sql"));
     runSqlScript(connection, serverScript(QStringLiteral("10_schemas.sql")));
     runSqlScript(connection, withoutTypeChecks(serverScript(QStringLiteral("20_tables.sql"))));
     connection.executeNative(nativeScript("25_search.sql"));

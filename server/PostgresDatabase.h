@@ -11,7 +11,8 @@ namespace mixcorte::server {
 // they are the engine's alike (schemas, tables, the per-session tables'
 // columns, the message table, the demo data), and from the scripts of
 // sql/postgresql/ where this server has its own: the access rules and the
-// per-session views (01_access.sql), the index of the products' descriptions
+// per-session views (01_access.sql), Oracle's DATE arithmetic in days
+// (05_oracle_dates.sql), the index of the products' descriptions
 // for the lookup dialogs' word search (25_search.sql, pg_trgm), the routines
 // in PL/pgSQL, the demo's accounting and the grants. The number columns' type checks of
 // 20_tables.sql are the embedded engine's own (this server's columns refuse

@@ -82,6 +82,34 @@ TEST_F(OracleRulesTest, ComputedColumnsTakeTheirKindFromTheStatement)
     }
 }
 
+struct WidthCase {
+    const char* expression;
+    int width;
+};
+
+// The width of a computed text is what the statement declares, the same on
+// every engine; here m.descricao is VARCHAR2(100), m.forma_pesagem CHAR(1).
+TEST_F(OracleRulesTest, ComputedTextsTakeTheWidthTheStatementDeclares)
+{
+    const WidthCase cases[] = {
+        {"'d''agua'", 6},
+        {"rpad(m.descricao, 30)", 30},
+        {"nvl(m.descricao, 'x')", 100},
+        {"decode(m.forma_pesagem, 'B', 'BALANCA', 'PECA')", 7},
+        {"decode(m.id_mix_corte, 1, null, m.forma_pesagem)", 1},
+        {"case when m.id_mix_corte > 1 then m.forma_pesagem else 'nenhuma' end", 1},
+        {"(select max(p.descricao) from vorta_pcp.mix_corte p)", 100},
+        {"m.descricao || '!'", 0},
+        {"to_char(sysdate, 'YYYY')", 0},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        auto query = openQuery({QStringLiteral("select %1 v from vorta_pcp.mix_corte m").arg(QString::fromUtf8(c.expression))});
+        ASSERT_EQ(query->Fields(0)->DataType(), TFieldType::ftString);
+        EXPECT_EQ(query->Fields(0)->Size(), c.width);
+    }
+}
+
 TEST_F(OracleRulesTest, NvlHasTheTypeOfItsFirstArgument)
 {
     auto query = openQuery({QStringLiteral("select nvl(d.id_modelo_pallet, '0') modelo, nvl(mp.descricao, 0) descricao"),

@@ -50,12 +50,9 @@ struct Column {
     int size;
 };
 
-// The width of a computed text (a literal, a DECODE, a routine's result) is
-// not compared: the server declares none for it.
 bool operator==(const Column& a, const Column& b)
 {
-    const bool computedText = a.type == vdb::TFieldType::ftString && (a.size == 0 || b.size == 0);
-    return a.name == b.name && a.type == b.type && (computedText || a.size == b.size);
+    return a.name == b.name && a.type == b.type && a.size == b.size;
 }
 
 // What one engine answered: the columns and rows, or the error.
@@ -236,6 +233,81 @@ TEST_F(EngineDifferential, TheModulesStatementsGiveTheSameRowsColumnsKindsAndSiz
         }
         EXPECT_EQ(server, embedded);
     }
+}
+
+struct DateCase {
+    const char* name;
+    const char* expression; // of d, 31/01/2024 06:00:00
+    const char* oracle; // Oracle's answer, written out
+};
+
+// Oracle's DATE arithmetic counts in days: a date plus or minus a number is
+// a date, a date minus a date the days between them, a number.
+TEST_F(EngineDifferential, DateArithmeticCountsInDaysAsOracleDoes)
+{
+    const DateCase cases[] = {
+        {"a day and a half later", "d + 1.5", "to_date('01/02/2024 18:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"half a day earlier", "d - 0.5", "to_date('30/01/2024 18:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"the days first", "2 + d", "to_date('02/02/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"an hour as a fraction of a day", "d + 1/24", "to_date('31/01/2024 07:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"a third of a day, to the second", "d + 1/3", "to_date('31/01/2024 14:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"whole days across a month's end", "d + 30", "to_date('01/03/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+        {"the days between two dates", "date '2024-03-01' - d", "29.75"},
+        {"the days between a date and one before it", "d - (d - 2.5)", "2.5"},
+        {"a sum read left to right", "d - 1 - to_date('29/01/2024', 'DD/MM/YYYY')", "1.25"},
+        {"the days since a date, a number again", "(d + 1) - d + 1", "2"},
+        {"SYSDATE less days", "sysdate - (sysdate - 3)", "3"},
+        {"in a call", "nvl(d - 1, d)", "to_date('30/01/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS')"},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList sql = {QStringLiteral("SELECT %1 V, %2 ORACLE").arg(QLatin1String(c.expression), QLatin1String(c.oracle)),
+            QStringLiteral("  FROM (SELECT TO_DATE('31/01/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS') D FROM DUAL) X")};
+        const Answer embedded = ask(kEmbeddedAlias, sql, {});
+        ASSERT_EQ(embedded.rows.size(), 1u) << embedded.error.toStdString();
+        EXPECT_EQ(embedded.rows[0][0], embedded.rows[0][1]);
+        EXPECT_EQ(embedded.columns[0].type, embedded.columns[1].type);
+        EXPECT_EQ(ask(kServerAlias, sql, {}), embedded);
+    }
+
+    // A DATE column changed by an UPDATE, read in the select list and in a
+    // condition, in a transaction that each engine then rolls back.
+    const QStringList written = {
+        QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE)"),
+        QStringLiteral("VALUES (1, TO_DATE('31/01/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS') - 0.25, 7)")};
+    const QStringList moved = {QStringLiteral("UPDATE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO SET DATA = DATA + 0.25"),
+        QStringLiteral(" WHERE DATA - 7 < SYSDATE AND CHAVE = 7")};
+    const QStringList read = {
+        QStringLiteral("SELECT I.DATA + 1 AMANHA, TO_DATE('01/02/2024 06:00:00', 'DD/MM/YYYY HH24:MI:SS') ORACLE,"),
+        QStringLiteral("       I.DATA - I.DATA DIAS, 1 + I.DATA - 1 HOJE"),
+        QStringLiteral("  FROM VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO I WHERE I.CHAVE = 7")};
+    const auto answerAfterWrites = [&](const mixcorte::server::ScratchDatabase& db) {
+        vdb::TDatabase& database = db.database();
+        database.StartTransaction();
+        Answer answer;
+        try {
+            for (const QStringList& sql : {written, moved}) {
+                vdb::TQuery q;
+                q.DatabaseName = database.DatabaseName();
+                q.SetSQL(sql);
+                q.ExecSQL();
+            }
+            answer = ask(database.DatabaseName(), read, {});
+        } catch (const vdb::Exception& e) {
+            answer.error = e.message();
+        }
+        database.Rollback();
+        return answer;
+    };
+    const Answer embedded = answerAfterWrites(*embedded_);
+    ASSERT_EQ(embedded.rows.size(), 1u) << embedded.error.toStdString();
+    EXPECT_EQ(embedded.rows[0][0], embedded.rows[0][1]);
+    EXPECT_EQ(embedded.rows[0][2], vdb::Variant(0.0));
+    ASSERT_EQ(embedded.columns.size(), 4u);
+    EXPECT_EQ(embedded.columns[0].type, vdb::TFieldType::ftDateTime);
+    EXPECT_EQ(embedded.columns[2].type, vdb::TFieldType::ftFloat);
+    EXPECT_EQ(embedded.columns[3].type, vdb::TFieldType::ftDateTime);
+    EXPECT_EQ(answerAfterWrites(*server_), embedded);
 }
 
 struct WriteCase {

@@ -638,14 +638,15 @@ bool isKeywordBeforeParenthesis(const SqlToken& t)
 
 namespace {
 
-// Reads a statement once, left to right, turning each chain of || into one
-// call; groups and CASE ... END are read by recursion, so the work is linear.
-class ConcatenationWriter {
+// Reads a statement once, left to right, handing each chain of operands
+// joined by the chain's operators to its writer; groups and CASE ... END are
+// read by recursion, so the work is linear.
+class OperatorChainWriter {
 public:
-    ConcatenationWriter(const Tokens& t, const QString& callOpen, const QString& callClose)
+    OperatorChainWriter(const Tokens& t, ChainOperator isOperator, const ChainWrite& write)
         : t_(t)
-        , callOpen_(callOpen)
-        , callClose_(callClose)
+        , isOperator_(isOperator)
+        , write_(write)
         , match_(size_t(t.size()), -1)
     {
         std::vector<int> open;
@@ -668,28 +669,41 @@ public:
     }
 
 private:
-    // Writes [begin, end): units, and each a || b || ... chain as one call.
+    // Writes [begin, end): units, and each chain through the chain's writer.
+    // An operator with no operand before it is written as it stands (a
+    // sign, the * of SELECT *), except ||, which needs one.
     void writeRange(int begin, int end, Tokens& out)
     {
         int lastStart = -1; // where the last unit written starts in out
         int lastEnd = -1;
+        int lastSource = -1; // and in the statement
         for (int i = begin; i < end;) {
-            if (isSymbol(t_[i], "||")) {
-                if (lastStart < 0) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-                Tokens first(out.begin() + lastStart, out.begin() + lastEnd);
+            if (isOperator_(t_[i]) && lastStart < 0 && isSymbol(t_[i], "||"))
+                throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+            if (isOperator_(t_[i]) && lastStart >= 0) {
+                Tokens asWritten(out.begin() + lastStart, out.end());
+                std::vector<ChainOperand> operands{{Tokens(out.begin() + lastStart, out.begin() + lastEnd),
+                    {lastSource, previousSignificant(t_, i - 1) + 1}}};
                 out.resize(size_t(lastStart));
-                std::vector<Tokens> operands{std::move(first)};
-                while (i < end && isSymbol(t_[i], "||")) {
+                std::vector<int> operators;
+                while (i < end && isOperator_(t_[i])) {
+                    operators.push_back(i);
                     const int start = nextSignificant(t_, i + 1, end);
                     if (start >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
-                    Tokens operand;
-                    i = writeOperand(start, end, operand);
+                    append(asWritten, t_, {i, start});
+                    ChainOperand operand{{}, {start, start}};
+                    i = writeOperand(start, end, operand.written);
+                    operand.source.end = i;
+                    asWritten.insert(asWritten.end(), operand.written.begin(), operand.written.end());
                     operands.push_back(std::move(operand));
                     const int next = nextSignificant(t_, i, end);
-                    if (next < end && isSymbol(t_[next], "||")) i = next;
+                    if (next < end && isOperator_(t_[next])) {
+                        append(asWritten, t_, {i, next});
+                        i = next;
+                    }
                 }
                 lastStart = int(out.size());
-                writeCall(operands, out);
+                if (!write_(operands, operators, out)) out.insert(out.end(), asWritten.begin(), asWritten.end());
                 lastEnd = int(out.size());
                 continue;
             }
@@ -701,51 +715,28 @@ private:
                 || (isNamePart(t_[i]) && !isKeywordBeforeParenthesis(t_[i])) || t_[i].kind == Kind::String
                 || t_[i].kind == Kind::Number || t_[i].kind == Kind::Parameter;
             lastStart = int(out.size());
+            lastSource = i;
             i = writeUnit(i, end, out);
             lastEnd = int(out.size());
             if (!operand) lastStart = -1;
         }
     }
 
-    // callOpen a, b, ... callClose; a long chain as calls of calls, as
-    // engines take a bounded number of arguments per call.
-    void writeCall(const std::vector<Tokens>& operands, Tokens& out) const
-    {
-        constexpr size_t maxArguments = 100;
-        Tokens call;
-        size_t k = 0;
-        while (k < operands.size()) {
-            Tokens next;
-            appendSql(next, callOpen_);
-            size_t written = 0;
-            if (!call.empty()) {
-                next.insert(next.end(), call.begin(), call.end());
-                ++written;
-            }
-            for (; k < operands.size() && written < maxArguments; ++k, ++written) {
-                if (written) appendSql(next, QStringLiteral(", "));
-                appendFlat(next, operands[k], {0, size(operands[k])});
-            }
-            appendSql(next, callClose_);
-            call = std::move(next);
-        }
-        out.insert(out.end(), call.begin(), call.end());
-    }
-
-    // An operand after ||: a unit, or a sign and a unit.
+    // An operand after an operator: a unit, or a sign and a unit.
     int writeOperand(int i, int end, Tokens& out)
     {
         if (isSymbol(t_[i], "-") || isSymbol(t_[i], "+")) {
             out.push_back(t_[i]);
             const int next = nextSignificant(t_, i + 1, end);
             if (next >= end) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+            append(out, t_, {i + 1, next});
             return writeUnit(next, end, out);
         }
         return writeUnit(i, end, out);
     }
 
     // One unit: a group, CASE ... END, a (dotted) name with its call's
-    // arguments, or a single token.
+    // arguments, a DATE literal, or a single token.
     int writeUnit(int i, int end, Tokens& out)
     {
         if (isSymbol(t_[i], "(") || isWord(t_[i], "CASE")) return writeGroup(i, end, out);
@@ -755,10 +746,15 @@ private:
         }
         const NameChain chain = startsChain(t_, i) ? readChain(t_, i) : NameChain{i, i + 1, {i}, {}};
         append(out, t_, {i, chain.end});
-        const int open = nextSignificant(t_, chain.end, end);
-        if (open < end && isSymbol(t_[open], "(")) {
-            append(out, t_, {chain.end, open});
-            return writeGroup(open, end, out);
+        const int next = nextSignificant(t_, chain.end, end);
+        if (next < end && isSymbol(t_[next], "(")) {
+            append(out, t_, {chain.end, next});
+            return writeGroup(next, end, out);
+        }
+        if (next < end && t_[next].kind == Kind::String && chain.parts.size() == 1
+            && (isWord(t_[i], "DATE") || isWord(t_[i], "TIMESTAMP"))) {
+            append(out, t_, {chain.end, next + 1});
+            return next + 1;
         }
         return chain.end;
     }
@@ -776,12 +772,47 @@ private:
     }
 
     const Tokens& t_;
-    const QString callOpen_;
-    const QString callClose_;
+    const ChainOperator isOperator_;
+    const ChainWrite& write_;
     std::vector<int> match_; // the closing token of each ( and CASE
 };
 
+bool isConcatenation(const SqlToken& t)
+{
+    return isSymbol(t, "||");
+}
+
+// callOpen a, b, ... callClose; a long chain as calls of calls, as
+// engines take a bounded number of arguments per call.
+void writeCall(const std::vector<ChainOperand>& operands, const QString& callOpen, const QString& callClose, Tokens& out)
+{
+    constexpr size_t maxArguments = 100;
+    Tokens call;
+    size_t k = 0;
+    while (k < operands.size()) {
+        Tokens next;
+        appendSql(next, callOpen);
+        size_t written = 0;
+        if (!call.empty()) {
+            next.insert(next.end(), call.begin(), call.end());
+            ++written;
+        }
+        for (; k < operands.size() && written < maxArguments; ++k, ++written) {
+            if (written) appendSql(next, QStringLiteral(", "));
+            appendFlat(next, operands[k].written, {0, size(operands[k].written)});
+        }
+        appendSql(next, callClose);
+        call = std::move(next);
+    }
+    out.insert(out.end(), call.begin(), call.end());
+}
+
 } // namespace
+
+Tokens rewriteOperatorChains(const Tokens& t, ChainOperator isOperator, const ChainWrite& write)
+{
+    return OperatorChainWriter(t, isOperator, write).write();
+}
 
 // a || b || c becomes a call that reads NULL as an empty text, as Oracle
 // does (the engine's || would give NULL):
@@ -792,7 +823,11 @@ Tokens rewriteConcatenation(const Tokens& t, const QString& callOpen, const QStr
 {
     bool any = false;
     for (const SqlToken& tok : t) any = any || isSymbol(tok, "||");
-    return any ? ConcatenationWriter(t, callOpen, callClose).write() : t;
+    if (!any) return t;
+    return rewriteOperatorChains(t, isConcatenation, [&](const std::vector<ChainOperand>& operands, const std::vector<int>&, Tokens& out) {
+        writeCall(operands, callOpen, callClose, out);
+        return true;
+    });
 }
 
 } // namespace vdb::oracle

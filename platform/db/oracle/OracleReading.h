@@ -102,6 +102,23 @@ Tokens rewriteOuterJoins(const Tokens& t, InnerEntries inner = InnerEntries::Com
 // Words after which a parenthesis opens a group, not a call's arguments.
 bool isKeywordBeforeParenthesis(const SqlToken& t);
 
+// Operands joined by operators (a || b, a - b * c): each chain of the
+// operators that `isOperator` tells is handed to `write` with its operands,
+// as rewritten within (their groups and calls read first), and where each
+// stands in `t` (a sign before it included); `operators` are the places of
+// the operators in `t`. `write` appends the chain's new tokens and gives
+// true, or gives false to keep the chain as written. An operand is a
+// literal, a DATE literal, a name, a call, a group or CASE ... END, with a
+// sign when it follows an operator.
+struct ChainOperand {
+    Tokens written;
+    TokenSpan source;
+};
+using ChainOperator = bool (*)(const SqlToken&);
+using ChainWrite
+    = std::function<bool(const std::vector<ChainOperand>& operands, const std::vector<int>& operators, Tokens& out)>;
+Tokens rewriteOperatorChains(const Tokens& t, ChainOperator isOperator, const ChainWrite& write);
+
 // Each chain a || b || c becomes one call, callOpen a, b, c callClose, that
 // the writer makes read NULL as an empty text, as Oracle does. An operand is
 // a literal, a name, a call, a group or CASE ... END.

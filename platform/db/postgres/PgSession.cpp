@@ -76,9 +76,16 @@ PgSession::PgSession(const QString& server, const QString& user, const QString& 
 }
 
 // Dates come in the layout the cursor reads, whatever the server's default.
+// VDB_ORACLE, where the server scripts put Oracle's DATE arithmetic in days
+// (server/sql/postgresql/05_oracle_dates.sql), ends the search path the
+// session was given, before pg_catalog, so that its timestamp - timestamp
+// is found first (a path that names pg_catalog itself keeps it where it
+// stands); a database without it just has the server's own operators.
 void PgSession::configure()
 {
     run("SET DateStyle = ISO, YMD");
+    run("SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', "
+        "NULLIF(pg_catalog.current_setting('search_path'), ''), 'vdb_oracle, pg_catalog'), false)");
     if (lockTimeoutMs_ >= 0) run("SET lock_timeout = " + QByteArray::number(lockTimeoutMs_));
 }
 

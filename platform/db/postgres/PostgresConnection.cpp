@@ -90,7 +90,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
         std::unique_ptr<Cursor> cursor;
         session_->guarded([&] {
             session_->run("DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8(), &values);
-            cursor = std::make_unique<PostgresCursor>(session_, name, st.lastColumns);
+            cursor = std::make_unique<PostgresCursor>(session_, name, st.lastColumns, st.columnSources);
         });
         return cursor;
     } catch (...) {

@@ -30,9 +30,29 @@ PgColumns::Reading readingOf(ColumnKind kind, unsigned int type)
     }
 }
 
+// The width of the text column that a source names, from the server's
+// catalogue: the first of its tables that holds it; 0 when none holds it as
+// a text of a stated width.
+int declaredTextWidth(PgSession& session, const oracle::ColumnSource& source)
+{
+    static const QByteArray sql = "SELECT CASE WHEN atttypid IN (1042, 1043) AND atttypmod >= 4 THEN atttypmod - 4 "
+                                  "ELSE 0 END FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass($1) "
+                                  "AND attname = $2 AND NOT attisdropped";
+    static const QStringList names = {QStringLiteral("t"), QStringLiteral("c")};
+    // An unquoted name, in capitals as Oracle keeps it, is the server's in lower case.
+    const QString column = source.column == source.column.toUpper() ? source.column.toLower() : source.column;
+    for (const QString& table : source.tables) {
+        const BoundValues values = boundValues(names, {{names[0], Variant(table)}, {names[1], Variant(column)}});
+        const Result found = session.run(sql, &values);
+        if (PQntuples(found.get()) > 0) return QByteArray(PQgetvalue(found.get(), 0, 0)).toInt();
+    }
+    return 0;
+}
+
 } // namespace
 
-std::shared_ptr<const PgColumns> PgColumns::describe(const pg_result* result)
+std::shared_ptr<const PgColumns> PgColumns::describe(const pg_result* result,
+    const std::vector<oracle::ColumnSource>& sources, const WidthLookup& declaredWidth)
 {
     auto d = std::make_shared<PgColumns>();
     const size_t count = size_t(PQnfields(result));
@@ -45,6 +65,11 @@ std::shared_ptr<const PgColumns> PgColumns::describe(const pg_result* result)
         d->columns.push_back(columnInfo(QString::fromUtf8(d->names_.back()), d->types.back(), d->modifiers_.back(),
                                         d->tables_.back() != InvalidOid));
         d->readings.push_back(readingOf(d->columns.back().kind, d->types.back()));
+        ColumnInfo& column = d->columns.back();
+        if (column.kind == ColumnKind::String && d->tables_.back() == InvalidOid && sources.size() == count) {
+            const oracle::ColumnSource& source = sources[size_t(i)];
+            column.size = source.width || source.tables.isEmpty() ? source.width : declaredWidth(source);
+        }
     }
     return d;
 }
@@ -62,7 +87,7 @@ bool PgColumns::describes(const pg_result* result) const
 }
 
 PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
-                               std::shared_ptr<const PgColumns>& described)
+                               std::shared_ptr<const PgColumns>& described, const std::vector<oracle::ColumnSource>& sources)
     : session_(std::move(session))
     , name_(std::move(name))
 {
@@ -74,7 +99,9 @@ PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray na
         throw;
     }
     const pg_result* first = chunks_.front().get();
-    if (!described || !described->describes(first)) described = PgColumns::describe(first);
+    if (!described || !described->describes(first))
+        described = PgColumns::describe(
+            first, sources, [this](const oracle::ColumnSource& source) { return declaredTextWidth(*session_, source); });
     columns_ = described;
 }
 

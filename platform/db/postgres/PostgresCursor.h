@@ -1,7 +1,10 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../oracle/SelectList.h"
 #include "PgSession.h"
+
+#include <functional>
 
 #include <deque>
 #include <memory>
@@ -10,9 +13,12 @@ namespace vdb::postgres {
 
 // The columns of a result as the server described them, and how each
 // column's text becomes a cell: as it comes (texts), parsed in place
-// (numbers), or through readValue (dates, booleans, binaries). A statement
-// keeps the description of its last opening, which its next opening takes
-// again while the server describes the same names, types and modifiers.
+// (numbers), or through readValue (dates, booleans, binaries). A computed
+// text column (one that is no table's) has the width that the rule of
+// oracle/SelectList.h gives its select-list item, as on every engine, not
+// the server's. A statement keeps the description of its last opening,
+// which its next opening takes again while the server describes the same
+// names, types and modifiers.
 struct PgColumns {
     enum class Reading : quint8 { Text, Number, Converted };
 
@@ -20,7 +26,11 @@ struct PgColumns {
     std::vector<unsigned int> types;
     std::vector<Reading> readings;
 
-    static std::shared_ptr<const PgColumns> describe(const pg_result* result);
+    // `sources`: the statement's select list; `declaredWidth` gives the
+    // width of the table column a source names.
+    using WidthLookup = std::function<int(const oracle::ColumnSource&)>;
+    static std::shared_ptr<const PgColumns> describe(const pg_result* result,
+        const std::vector<oracle::ColumnSource>& sources, const WidthLookup& declaredWidth);
     bool describes(const pg_result* result) const;
 
 private:
@@ -44,9 +54,9 @@ public:
     // is fetched here, so a statement that fails on its first rows fails
     // when opened.
     // `described` is the statement's slot for the description of its
-    // columns (PgColumns), read and written here.
+    // columns (PgColumns), read and written here; `sources` its select list.
     PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
-                   std::shared_ptr<const PgColumns>& described);
+                   std::shared_ptr<const PgColumns>& described, const std::vector<oracle::ColumnSource>& sources);
     ~PostgresCursor() override;
 
     const std::vector<ColumnInfo>& columns() const override { return columns_->columns; }

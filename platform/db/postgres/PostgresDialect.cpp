@@ -557,13 +557,14 @@ void translateUnit(const Tokens& statement, PgTranslation& out)
     if (setRoleStatements(statement, out)) return;
     PassContext c;
     Tokens t = oracle::rewriteOuterJoins(procedureCall(statement), oracle::InnerEntries::CrossJoined);
+    PgStatement st;
+    st.returnsRows = returnsRows(statement);
+    if (st.returnsRows) st.columnSources = oracle::selectListSources(t, {});
     for (const Pass& pass : postgresPasses) t = pass.run(t, c);
     for (const SqlToken& tok : t)
         if (isSymbol(tok, "(+)")) throw DatabaseError(oracle::outerJoinError);
-    PgStatement st;
     st.text = oracle::joined(t).trimmed();
     st.paramNames = c.params;
-    st.returnsRows = returnsRows(statement);
     out.statements.push_back(std::move(st));
 }
 

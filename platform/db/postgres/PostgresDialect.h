@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../oracle/SelectList.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct PgStatement {
     QStringList paramNames; // name of $1, $2, ... as first written
     bool returnsRows = false; // a query (SELECT, WITH, VALUES)
     ParamList ownValues; // values the translation binds itself, ahead of the caller's
+    // A query's select list as the Oracle text gives it, for the widths of
+    // its computed text columns (oracle/SelectList.h).
+    std::vector<oracle::ColumnSource> columnSources;
     // How its last opening described its columns, for the next one to take
     // again (PostgresCursor); the translation is otherwise never changed.
     mutable std::shared_ptr<const PgColumns> lastColumns;

@@ -46,12 +46,12 @@ using oracle::token;
 // What a statement is translated against.
 struct Session {
     const CatalogueSnapshot& catalogue;
-    const ColumnKindLookup& columnKind;
+    const oracle::ColumnKindLookup& columnKind;
 };
 
 struct PassContext {
     const CatalogueSnapshot& catalogue;
-    const ColumnKindLookup& columnKind;
+    const oracle::ColumnKindLookup& columnKind;
     int depth = 0; // routine nesting of the statement being translated
     QStringList params; // filled by the parameter pass: the name of ?1, ?2, ...
 };
@@ -352,7 +352,7 @@ Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
                 if (next >= size(t) || !isSymbol(t[next], "(")) column = first;
             }
         }
-        if (column < 0 || c.columnKind(columnSourceAt(t, column, c.catalogue.schemas)) != ColumnKind::Float) {
+        if (column < 0 || c.columnKind(oracle::columnSourceAt(t, column, c.catalogue.schemas)) != ColumnKind::Float) {
             out.push_back(tok);
             continue;
         }
@@ -361,6 +361,102 @@ Tokens checkTextAgainstNumbers(const Tokens& t, PassContext& c)
         appendSql(out, QStringLiteral(")"));
     }
     return out;
+}
+
+// --- DATE arithmetic ------------------------------------------------------------
+
+bool isArithmetic(const SqlToken& t)
+{
+    return isSymbol(t, "+") || isSymbol(t, "-") || isSymbol(t, "*") || isSymbol(t, "/");
+}
+
+// A term of a sum as written, and its kind.
+struct Term {
+    Tokens tokens;
+    ColumnKind kind = ColumnKind::Unknown;
+};
+
+Tokens joinedTerms(const Tokens& left, const SqlToken& op, const Tokens& right)
+{
+    Tokens out;
+    appendFlat(out, left, {0, size(left)});
+    appendSql(out, u' ' + op.text + u' ');
+    appendFlat(out, right, {0, size(right)});
+    return out;
+}
+
+Term dateCall(const QString& function, const Term& date, const Term& other, ColumnKind kind)
+{
+    Term out{{}, kind};
+    appendSql(out.tokens, function + u'(');
+    appendFlat(out.tokens, date.tokens, {0, size(date.tokens)});
+    appendSql(out.tokens, QStringLiteral(", "));
+    appendFlat(out.tokens, other.tokens, {0, size(other.tokens)});
+    appendSql(out.tokens, QStringLiteral(")"));
+    return out;
+}
+
+// The terms of a sum read left to right, each + and - whose operands the
+// statement tells are dates (a DATE column, SYSDATE, TO_DATE, a DATE
+// literal, a sum of them) written as a call; false when there is none.
+bool writeDateSum(const std::vector<Term>& terms, const std::vector<const SqlToken*>& signs, Tokens& out)
+{
+    Term sum = terms.front();
+    bool rewritten = false;
+    for (size_t k = 1; k < terms.size(); ++k) {
+        const Term& term = terms[k];
+        const bool minus = isSymbol(*signs[k - 1], "-");
+        const bool sumIsDate = sum.kind == ColumnKind::DateTime;
+        const bool termIsDate = term.kind == ColumnKind::DateTime;
+        const ColumnKind kind = oracle::sumKind(sum.kind, minus, term.kind);
+        if (!minus && sumIsDate != termIsDate) {
+            sum = dateCall(QStringLiteral("VDB_DATE_PLUS"), sumIsDate ? sum : term, sumIsDate ? term : sum, kind);
+        } else if (minus && sumIsDate) {
+            sum = dateCall(QStringLiteral("VDB_DATE_MINUS"), sum, term, kind);
+        } else {
+            sum = {joinedTerms(sum.tokens, *signs[k - 1], term.tokens), kind};
+            continue;
+        }
+        rewritten = true;
+    }
+    if (rewritten) out.insert(out.end(), sum.tokens.begin(), sum.tokens.end());
+    return rewritten;
+}
+
+// Oracle adds days to a date and subtracts two dates into the days between
+// them; the engine holds dates as text, so each + and - with a date is a
+// call of the engine's date functions:
+//   d + 1, 1 + d  ->  VDB_DATE_PLUS(d, 1)
+//   d - x         ->  VDB_DATE_MINUS(d, x)   the days between when x is a
+//                                            date, else x days earlier
+// A sum is read left to right (d - 1 - e: the days from e to d - 1), a
+// product or quotient is a term of its own and a number. The kinds are
+// those the select list reads (SelectList.h), table columns by their
+// declared types.
+Tokens dateArithmetic(const Tokens& t, PassContext& c)
+{
+    if (std::none_of(t.begin(), t.end(), [](const SqlToken& tok) { return isSymbol(tok, "+") || isSymbol(tok, "-"); }))
+        return t;
+    const auto kindAt = [&](TokenSpan span) { return oracle::expressionKindAt(t, span, c.catalogue.schemas, c.columnKind); };
+    return oracle::rewriteOperatorChains(t, isArithmetic,
+        [&](const std::vector<oracle::ChainOperand>& operands, const std::vector<int>& operators, Tokens& out) {
+            if (std::none_of(operators.begin(), operators.end(),
+                    [&](int op) { return isSymbol(t[size_t(op)], "+") || isSymbol(t[size_t(op)], "-"); }))
+                return false;
+            std::vector<Term> terms{{operands.front().written, kindAt(operands.front().source)}};
+            std::vector<const SqlToken*> signs;
+            for (size_t k = 0; k < operators.size(); ++k) {
+                const SqlToken& op = t[size_t(operators[k])];
+                const oracle::ChainOperand& operand = operands[k + 1];
+                if (isSymbol(op, "+") || isSymbol(op, "-")) {
+                    terms.push_back({operand.written, kindAt(operand.source)});
+                    signs.push_back(&op);
+                } else {
+                    terms.back() = {joinedTerms(terms.back().tokens, op, operand.written), ColumnKind::Float};
+                }
+            }
+            return writeDateSum(terms, signs, out);
+        });
 }
 
 // --- writing the engine's SQL ----------------------------------------------------
@@ -567,6 +663,7 @@ const Pass enginePasses[] = {
     {"NULL ordering", nullOrdering},
     {"declared column types", addDeclaredTypeChecks},
     {"text against numbers", checkTextAgainstNumbers},
+    {"DATE arithmetic in days", dateArithmetic},
     {"'' is NULL", oracle::tokensOnly<oracle::emptyTextIsNull>},
     {"division keeps fractions", oracle::tokensOnly<oracle::divisionKeepsFractions>},
     {"division by zero", divisionByZero},
@@ -591,7 +688,12 @@ EngineStatement translateSql(const Tokens& statement, const Session& s, int dept
     PassContext c{s.catalogue, s.columnKind, depth, {}};
     const Tokens oracle = runPasses(oraclePasses, statement, c);
     EngineStatement st;
-    st.columnSources = selectListSources(oracle, s.catalogue.schemas);
+    st.columnSources = oracle::selectListSources(oracle, s.catalogue.schemas, s.columnKind);
+    // The bodies put in place of stored function calls are this engine's
+    // own: the widths are read from the statement as written, as on any
+    // engine (a routine's result declares none).
+    if (callsStoredFunction(statement, {0, size(statement)}, s.catalogue.routines))
+        st.widthSources = oracle::selectListSources(statement, s.catalogue.schemas);
     st.text = joined(runPasses(enginePasses, oracle, c)).trimmed();
     st.paramNames = c.params;
     return st;
@@ -783,7 +885,7 @@ QString Translation::text() const
     return parts.join(QStringLiteral(";\n"));
 }
 
-Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue, const ColumnKindLookup& columnKind)
+Translation translateOracle(const QString& sql, const CatalogueSnapshot& catalogue, const oracle::ColumnKindLookup& columnKind)
 {
     const Session s{catalogue, columnKind};
     Translation out;

@@ -20,6 +20,7 @@ using Args = std::span<sqlite3_value*>;
 
 // The longest text RPAD and LPAD make, as Oracle's own limit for a text.
 constexpr qint64 maxTextLength = 32767;
+constexpr qint64 secondsPerDay = 86400;
 
 // --- argument and result helpers -------------------------------------------
 
@@ -421,6 +422,65 @@ void trunc(sqlite3_context* ctx, Args a)
     resultNumber(ctx, std::trunc(number(a[0]) * scale) / scale);
 }
 
+// A date of the stored layout as whole seconds of its Julian day count;
+// false for a number or a text in no date layout.
+bool dateSeconds(sqlite3_value* v, qint64& seconds)
+{
+    if (isNumber(v)) return false;
+    const QByteArray bytes = utf8(v);
+    CalendarTime t;
+    if (!parseDateTimeText(bytes.constData(), int(bytes.size()), t)) return false;
+    seconds = QDate(t.year, t.month, t.day).toJulianDay() * secondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
+    return true;
+}
+
+void resultDate(sqlite3_context* ctx, qint64 seconds)
+{
+    const QDate date = QDate::fromJulianDay(seconds / secondsPerDay);
+    const int time = int(seconds % secondsPerDay);
+    resultText(ctx, dateTimeText({date.year(), date.month(), date.day(), time / 3600, time / 60 % 60, time % 60}));
+}
+
+// A number of days as whole seconds, rounded to the nearest one, as an
+// Oracle DATE holds no fraction of a second.
+qint64 daySeconds(sqlite3_value* v)
+{
+    return std::llround(number(v) * double(secondsPerDay));
+}
+
+// VDB_DATE_PLUS(date, days): the date that many days later (the translator
+// writes date + n and n + date so). A first argument that is no date is
+// added as a number.
+void datePlus(sqlite3_context* ctx, Args a)
+{
+    if (anyNull(ctx, a, 2)) return;
+    qint64 seconds = 0;
+    if (!dateSeconds(a[0], seconds)) {
+        resultNumber(ctx, number(a[0]) + number(a[1]));
+        return;
+    }
+    resultDate(ctx, seconds + daySeconds(a[1]));
+}
+
+// VDB_DATE_MINUS(date, x): the days from x to the date when x is a date,
+// else the date x days earlier (date - x). A first argument that is no date
+// is subtracted as a number.
+void dateMinus(sqlite3_context* ctx, Args a)
+{
+    if (anyNull(ctx, a, 2)) return;
+    qint64 seconds = 0;
+    if (!dateSeconds(a[0], seconds)) {
+        resultNumber(ctx, number(a[0]) - number(a[1]));
+        return;
+    }
+    qint64 other = 0;
+    if (dateSeconds(a[1], other)) {
+        resultNumber(ctx, double(seconds - other) / double(secondsPerDay));
+        return;
+    }
+    resultDate(ctx, seconds - daySeconds(a[1]));
+}
+
 void sysdate(sqlite3_context* ctx, Args)
 {
     const qint64 offsetSeconds = qRound64(session(ctx).clockOffsetHours * 3600.0);
@@ -524,6 +584,8 @@ const Definition definitions[] = {
     {"TRUNC", 1, call<trunc>, false},
     {"TRUNC", 2, call<trunc>, false},
     {"VDB_COMPARED_TEXT", 2, call<comparedText>, false},
+    {"VDB_DATE_PLUS", 2, call<datePlus>, false},
+    {"VDB_DATE_MINUS", 2, call<dateMinus>, false},
     {"VDB_SYSDATE", 0, call<sysdate>, true},
     {"VDB_NEXTVAL", 1, call<nextval>, true},
     {"VDB_CURRVAL", 1, call<currval>, true},

@@ -40,6 +40,14 @@ void runQuietly(Database& db, const char* sql)
     return true;
 }();
 
+// The text width of a source by the rule of oracle/SelectList.h.
+int widthOf(sqlite3* handle, const oracle::ColumnSource& source)
+{
+    int size = 0;
+    kindOfSource(handle, source, size);
+    return source.width ? source.width : size;
+}
+
 // A select-list item that names a table column takes the column's declared
 // kind and width once, when the statement is translated, instead of asking
 // the engine's catalogue at every opening. Translations are dropped when the
@@ -47,10 +55,12 @@ void runQuietly(Database& db, const char* sql)
 void resolveColumnKinds(Translation& translation, sqlite3* handle)
 {
     for (EngineStatement& st : translation.statements) {
-        for (ColumnSource& source : st.columnSources) {
+        const bool ownWidths = st.widthSources.size() == st.columnSources.size();
+        for (size_t i = 0; i < st.columnSources.size(); ++i) {
+            oracle::ColumnSource& source = st.columnSources[i];
+            source.width = widthOf(handle, ownWidths ? st.widthSources[i] : source);
             int size = 0;
             source.kind = kindOfSource(handle, source, size);
-            if (source.width == 0) source.width = size;
         }
     }
 }
@@ -87,7 +97,7 @@ std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translatio
         // go whenever a table may have gone.
         if (!pendingTempTables_.empty()) createTempTablesNamedIn(sql);
         sqlite3* handle = db_->handle();
-        const ColumnKindLookup columnKind = [handle](const ColumnSource& source) {
+        const oracle::ColumnKindLookup columnKind = [handle](const oracle::ColumnSource& source) {
             int size = 0;
             return kindOfSource(handle, source, size);
         };

@@ -14,7 +14,7 @@ void SqliteCursor::ValueCopy::operator()(sqlite3_value* v) const
 }
 
 SqliteCursor::SqliteCursor(PreparedStatement statement, std::vector<ColumnInfo>& declared,
-                           const std::vector<ColumnSource>& sources)
+                           const std::vector<oracle::ColumnSource>& sources)
     : statement_(std::move(statement))
 {
     // Stepping now reports a failing statement when it is opened, and has
@@ -48,7 +48,7 @@ bool SqliteCursor::stepLive()
 
 SqliteCursor::~SqliteCursor() = default;
 
-std::vector<ColumnInfo> SqliteCursor::declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources)
+std::vector<ColumnInfo> SqliteCursor::declaredColumns(sqlite3_stmt* stmt, const std::vector<oracle::ColumnSource>& sources)
 {
     const int count = sqlite3_column_count(stmt);
     const bool sourcesFit = int(sources.size()) == count;
@@ -63,9 +63,10 @@ std::vector<ColumnInfo> SqliteCursor::declaredColumns(sqlite3_stmt* stmt, const 
         if (info.kind == ColumnKind::Float)
             declaredPrecision(sqlite3_column_decltype(stmt, i), info.precision, info.scale);
         if (info.kind == ColumnKind::Unknown && sourcesFit) {
-            const ColumnSource& source = sources[size_t(i)];
-            info.kind = kindOfSource(sqlite3_db_handle(stmt), source, info.size);
-            if (info.size == 0) info.size = source.width;
+            const oracle::ColumnSource& source = sources[size_t(i)];
+            int declared = 0;
+            info.kind = kindOfSource(sqlite3_db_handle(stmt), source, declared);
+            info.size = source.width; // resolved with the translation
         }
         columns.push_back(info);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
-#include "SelectList.h"
+#include "../oracle/SelectList.h"
 #include "SqliteDatabase.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ public:
     // `declared`: the statement's columns as declaredColumns describes them
     // from `sources`; when empty, the cursor describes them and fills it.
     SqliteCursor(PreparedStatement statement, std::vector<ColumnInfo>& declared,
-                 const std::vector<ColumnSource>& sources);
+                 const std::vector<oracle::ColumnSource>& sources);
     ~SqliteCursor() override;
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
@@ -39,7 +39,7 @@ private:
     // count does not fit the columns). A kind that only values can tell
     // stays Unknown. The same for every opening of the statement while the
     // tables stay as they are.
-    static std::vector<ColumnInfo> declaredColumns(sqlite3_stmt* stmt, const std::vector<ColumnSource>& sources);
+    static std::vector<ColumnInfo> declaredColumns(sqlite3_stmt* stmt, const std::vector<oracle::ColumnSource>& sources);
 
     struct ValueCopy {
         void operator()(sqlite3_value* v) const;

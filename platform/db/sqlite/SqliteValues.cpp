@@ -159,7 +159,7 @@ ColumnKind kindOfDeclaredType(const char* declaredType, int& size)
     return ColumnKind::Unknown;
 }
 
-ColumnKind kindOfSource(sqlite3* db, const ColumnSource& source, int& size)
+ColumnKind kindOfSource(sqlite3* db, const oracle::ColumnSource& source, int& size)
 {
     if (source.kind != ColumnKind::Unknown) return source.kind;
     const QByteArray column = source.column.toUtf8();

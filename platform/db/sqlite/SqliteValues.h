@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
-#include "SelectList.h"
+#include "../oracle/SelectList.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,7 +28,7 @@ void declaredPrecision(const char* declaredType, int& precision, int& scale);
 
 // Kind of a column source: its own kind, or the declared type of the first
 // of its tables that has the column; Unknown when none tells.
-ColumnKind kindOfSource(sqlite3* db, const ColumnSource& source, int& size);
+ColumnKind kindOfSource(sqlite3* db, const oracle::ColumnSource& source, int& size);
 
 // Kind of a computed column's value: numbers Float, text in the date layout
 // DateTime, other text String, binary Blob; Unknown for NULL.

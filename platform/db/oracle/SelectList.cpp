@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace vdb::sqlite {
+namespace vdb::oracle {
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int maxNesting = 16;
 
 struct ScopeItem {
     QStringList names; // alias, or table name and its last part
-    QString table; // engine table name; empty for a derived table
+    QString table; // table name (SCHEMA.TABLE); empty for a derived table
     int derivedSelect = -1; // the SELECT of a derived table
 };
 using Scope = std::vector<ScopeItem>;
@@ -67,9 +67,10 @@ bool endsFromClause(const SqlToken& t)
 
 class SelectListReader {
 public:
-    SelectListReader(const SqlTokens& t, const QSet<QString>& schemas)
+    SelectListReader(const SqlTokens& t, const QSet<QString>& schemas, const ColumnKindLookup& columnKind)
         : t_(t)
         , schemas_(schemas)
+        , columnKind_(columnKind)
     {
     }
 
@@ -99,7 +100,17 @@ public:
         return column(qualifier.join(u'.'), name.names.last(), scopeAround(chain), 0);
     }
 
+    // The kind of the expression at `span`, in the scope of the block around it.
+    ColumnKind kindAt(TokenSpan span) { return kindOf(expression(span, scopeAround(span.begin), 0)); }
+
 private:
+    // A source's kind, a table column's as declared.
+    ColumnKind kindOf(const ColumnSource& s) const
+    {
+        if (s.kind != ColumnKind::Unknown || s.tables.isEmpty() || !columnKind_) return s.kind;
+        return columnKind_(s);
+    }
+
     Scope scopeAround(int i) const
     {
         int depth = 0;
@@ -108,7 +119,8 @@ private:
             if (isSymbol(tok, ")")) {
                 ++depth;
             } else if (isSymbol(tok, "(")) {
-                if (depth-- == 0) return {};
+                // A group or a call's arguments around `i`: its block is outside.
+                if (depth > 0) --depth;
             } else if (depth == 0 && isWord(tok, "SELECT")) {
                 const int end = blockEnd(j + 1);
                 const int from
@@ -267,23 +279,27 @@ private:
         return unit(sig, span.end, scope, nesting);
     }
 
-    // date + n and date - n are dates, date - date a number, the rest numbers.
+    // The terms of a sum left to right (sumKind); a product is a number.
     ColumnSource arithmetic(
         const std::vector<int>& sig, const std::vector<int>& operators, int end, const Scope& scope, int nesting)
     {
-        int dates = 0;
-        bool multiplies = false;
+        ColumnKind sum = ColumnKind::Unknown;
+        ColumnKind term = ColumnKind::Unknown;
+        const SqlToken* sign = nullptr; // before the term; none before the first
         int start = sig.front();
         for (size_t k = 0; k <= operators.size(); ++k) {
             const int stop = k < operators.size() ? sig[size_t(operators[k])] : end;
-            if (expression({start, stop}, scope, nesting).kind == ColumnKind::DateTime) ++dates;
-            if (k < operators.size()) {
-                const SqlToken& op = t_[size_t(stop)];
-                multiplies = multiplies || isSymbol(op, "*") || isSymbol(op, "/");
-                start = stop + 1;
+            const ColumnKind operand = kindOf(expression({start, stop}, scope, nesting));
+            const bool product = k > 0 && (isSymbol(t_[size_t(start - 1)], "*") || isSymbol(t_[size_t(start - 1)], "/"));
+            term = product ? ColumnKind::Float : operand;
+            const bool termEnds = k == operators.size() || isSymbol(t_[size_t(stop)], "+") || isSymbol(t_[size_t(stop)], "-");
+            if (termEnds) {
+                sum = sign ? sumKind(sum, isSymbol(*sign, "-"), term) : term;
+                if (k < operators.size()) sign = &t_[size_t(stop)];
             }
+            start = stop + 1;
         }
-        return {dates == 1 && !multiplies ? ColumnKind::DateTime : ColumnKind::Float, {}, {}, 0};
+        return {sum == ColumnKind::DateTime ? ColumnKind::DateTime : ColumnKind::Float, {}, {}, 0};
     }
 
     ColumnSource unit(const std::vector<int>& sig, int end, const Scope& scope, int nesting)
@@ -413,23 +429,40 @@ private:
 
     const SqlTokens& t_;
     const QSet<QString>& schemas_;
+    const ColumnKindLookup& columnKind_;
 };
 
 } // namespace
 
-ColumnSource columnSourceAt(const SqlTokens& t, int chain, const QSet<QString>& schemas)
+ColumnKind sumKind(ColumnKind sum, bool minus, ColumnKind term)
 {
-    return SelectListReader(t, schemas).columnAt(chain);
+    const bool sumIsDate = sum == ColumnKind::DateTime;
+    const bool termIsDate = term == ColumnKind::DateTime;
+    if (minus ? sumIsDate && !termIsDate : sumIsDate != termIsDate) return ColumnKind::DateTime;
+    if (sumIsDate || (sum == ColumnKind::Float && term == ColumnKind::Float)) return ColumnKind::Float;
+    return ColumnKind::Unknown;
 }
 
-std::vector<ColumnSource> selectListSources(const SqlTokens& t, const QSet<QString>& schemas)
+ColumnSource columnSourceAt(const SqlTokens& t, int chain, const QSet<QString>& schemas)
+{
+    return SelectListReader(t, schemas, {}).columnAt(chain);
+}
+
+ColumnKind expressionKindAt(
+    const SqlTokens& t, TokenSpan span, const QSet<QString>& schemas, const ColumnKindLookup& columnKind)
+{
+    return SelectListReader(t, schemas, columnKind).kindAt(span);
+}
+
+std::vector<ColumnSource> selectListSources(
+    const SqlTokens& t, const QSet<QString>& schemas, const ColumnKindLookup& columnKind)
 {
     std::vector<ColumnSource> out;
     const int select = nextSignificant(t, 0, int(t.size()));
     if (select >= int(t.size()) || !isWord(t[size_t(select)], "SELECT")) return out;
-    SelectListReader reader(t, schemas);
+    SelectListReader reader(t, schemas, columnKind);
     for (NamedSource& s : reader.read(select, 0)) out.push_back(std::move(s.source));
     return out;
 }
 
-} // namespace vdb::sqlite
+} // namespace vdb::oracle
