@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -111,20 +112,50 @@ int runModule(const HostOptions& options, HostSession& session, LoadedModule& mo
     return 0;
 }
 
-// Opens and prepares the host's session on a thread of its own while the
-// module loads and builds what it makes at its start (its forms and the
-// fonts they draw in): the two share nothing until DBSync hands the
-// session's connection to the module, so the start waits for the longer of
-// them rather than for both, which on a server is most of the connection's
-// time. A failure reaches the caller when it takes the session.
-std::future<std::unique_ptr<HostSession>> openSessionAside(const QString& path, const HostOptions& options)
+// The host's session, opened and prepared on a thread of its own while the
+// main thread gets Qt's font database ready and loads the module: the two
+// share nothing until DBSync hands the session's connection to the module,
+// so the start waits for the longer of them rather than for both, which on
+// a server is most of the connection's time. A server's driver is loaded
+// first and the module only after it: loading a library waits while another
+// thread loads one, and the module's loading lasts as long as its start.
+class SessionOpening {
+public:
+    SessionOpening(const QString& path, const HostOptions& options)
+        : driver_(driverLoaded_.get_future().share())
+    {
+        session_ = std::async(std::launch::async, [this, path, company = options.company, language = options.language] {
+            try {
+                vdb::loadDriverFor(path);
+                driverLoaded_.set_value();
+            } catch (...) {
+                driverLoaded_.set_exception(std::current_exception());
+                throw;
+            }
+            auto session = std::make_unique<HostSession>(path);
+            session->prepare(company);
+            session->writeModuleParameters(language, company);
+            return session;
+        });
+    }
+
+    // Waits until the driver is loaded; raises what stopped its loading.
+    void waitForTheDriver() const { driver_.get(); }
+    // Waits for the prepared session; raises what stopped it.
+    std::unique_ptr<HostSession> take() { return session_.get(); }
+
+private:
+    std::promise<void> driverLoaded_;
+    std::shared_future<void> driver_;
+    std::future<std::unique_ptr<HostSession>> session_;
+};
+
+// Qt builds its font database (the system's font configuration, the font
+// list) at the first text a widget measures. Done here, it is done while the
+// session connects, instead of inside the module's loading at its start.
+void prepareTheFontDatabase()
 {
-    return std::async(std::launch::async, [path, company = options.company, language = options.language] {
-        auto session = std::make_unique<HostSession>(path);
-        session->prepare(company);
-        session->writeModuleParameters(language, company);
-        return session;
-    });
+    QFontMetrics(QApplication::font()).height();
 }
 
 // The ERP draws its windows in MS Sans Serif 8 (11 pixels high), as the
@@ -152,13 +183,12 @@ int main(int argc, char* argv[])
 
     try {
         const QString path = databasePath(options);
-        // The server's driver is loaded before the module is: the module's
-        // loading holds every other library load until its start is done.
-        vdb::loadDriverFor(path);
-        std::future<std::unique_ptr<HostSession>> opening = openSessionAside(path, options);
+        SessionOpening opening(path, options);
         std::unique_ptr<HostSession> session;   // outlives the module, whose database uses its connection
+        prepareTheFontDatabase();
+        opening.waitForTheDriver();
         LoadedModule module(modulePath(options));
-        session = opening.get();
+        session = opening.take();
         // The module's own connection finds the database the host opened.
         mixcorte::server::configureDatabase(path);
         const int result = runModule(options, *session, module);
