@@ -128,8 +128,8 @@ TEST_F(OracleRulesTest, NumberColumnSearchedWithTextRaisesInvalidNumber)
         "select * from vorta_pcp.mix_corte where id_mix_corte = 'abc'",
         "select * from vorta_pcp.mix_corte m where 'abc' <> m.id_mix_corte",
         // as a search dialog asks: the caller's statement wrapped, its columns by output name
-        "select * from (select id_mix_corte \"Código\", descricao from vorta_pcp.mix_corte)\n"
-        "/* Clausula WHERE */ where \"Código\" = 'abc'",
+        ("select * from (select id_mix_corte \"Código\", descricao from vorta_pcp.mix_corte)\n"
+         "/* Clausula WHERE */ where \"Código\" = 'abc'"),
         "delete vorta_pcp.mix_corte where id_mix_corte >= 'x1'",
     };
     for (const char* sql : refused) {
