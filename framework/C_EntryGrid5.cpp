@@ -116,9 +116,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponentOwner* owner) : TForm(owner)
     setObjectName(QStringLiteral("F_EntryGrid5"));
     SetCaption(QStringLiteral("EntryGrid5"));
     SetClientSize(619, 323);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(DefaultFormFont());
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);

@@ -230,7 +230,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponentOwner* owner) : TForm(owner)
     SetBorderIcons(biSystemMenu);
     SetPosition(poScreenCenter);
     SetClientSize(602, 309);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DefaultFormFont());
 
     Q_Criterio = new vdb::TQuery(this);
     Q_Criterio->SetName(QStringLiteral("Q_Criterio"));

@@ -42,6 +42,13 @@ const DriverFactory* registeredDriver(const QString& driver)
     return found == drivers().constEnd() ? nullptr : &found.value();
 }
 
+// Loads the library of a driver that lives in one of its own, unless it is
+// there already.
+void loadDriverLibraryOf(const QString& driver)
+{
+    if (driver == kServerDriver && !registeredDriver(driver)) loadServerDriver();
+}
+
 // A word of the letters a to z and underscores, then blanks and an equals
 // sign: how a "host=... dbname=..." text begins.
 bool startsWithKeywordAndEquals(QStringView text)
@@ -70,7 +77,7 @@ bool isServerConnectionText(const QString& serverName)
 
 void loadDriverFor(const QString& serverName)
 {
-    if (isServerConnectionText(serverName) && !registeredDriver(kServerDriver)) loadServerDriver();
+    if (isServerConnectionText(serverName)) loadDriverLibraryOf(kServerDriver);
 }
 
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params)
@@ -78,7 +85,7 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
     QString driver = driverName.trimmed().toUpper();
     if (driver == QLatin1String("ORACLE") && isServerConnectionText(paramValue(params, QStringLiteral("SERVER NAME"))))
         driver = kServerDriver;
-    if (driver == kServerDriver && !registeredDriver(driver)) loadServerDriver();
+    loadDriverLibraryOf(driver);
     const DriverFactory* factory = registeredDriver(driver);
     if (!factory) throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
     return (*factory)(params);

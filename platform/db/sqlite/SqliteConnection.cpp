@@ -58,9 +58,12 @@ void resolveColumnKinds(Translation& translation, sqlite3* handle)
         const bool ownWidths = st.widthSources.size() == st.columnSources.size();
         for (size_t i = 0; i < st.columnSources.size(); ++i) {
             oracle::ColumnSource& source = st.columnSources[i];
-            source.width = widthOf(handle, ownWidths ? st.widthSources[i] : source);
             int size = 0;
             source.kind = kindOfSource(handle, source, size);
+            if (ownWidths)
+                source.width = widthOf(handle, st.widthSources[i]);
+            else if (source.width == 0)
+                source.width = size;
         }
     }
 }
