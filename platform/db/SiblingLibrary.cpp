@@ -9,11 +9,17 @@
 
 namespace vdb {
 
-QString folderOfBinaryHolding(const void* codeInThatBinary)
+QString pathOfBinaryHolding(const void* codeInThatBinary)
 {
     Dl_info info{};
     if (dladdr(codeInThatBinary, &info) == 0 || !info.dli_fname) return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QString::fromLocal8Bit(info.dli_fname);
+}
+
+QString folderOfBinaryHolding(const void* codeInThatBinary)
+{
+    const QString path = pathOfBinaryHolding(codeInThatBinary);
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
 void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName)

@@ -16,8 +16,9 @@ namespace vdb {
 // reason when it cannot be loaded.
 void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName);
 
-// The folder of the binary that holds `codeInThatBinary`; empty when the
-// loader does not know it.
+// The file and the folder of the binary that holds `codeInThatBinary`;
+// empty when the loader does not know it.
+QString pathOfBinaryHolding(const void* codeInThatBinary);
 QString folderOfBinaryHolding(const void* codeInThatBinary);
 
 } // namespace vdb

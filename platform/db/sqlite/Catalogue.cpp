@@ -184,6 +184,48 @@ CatalogueSnapshot load(Database& db)
     return snapshot;
 }
 
+QByteArray translationFingerprint(Database& db, const CatalogueSnapshot& snapshot)
+{
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    const auto add = [&hash](const QString& text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    };
+    QStringList schemas(snapshot.schemas.begin(), snapshot.schemas.end());
+    schemas.sort();
+    for (const QString& schema : schemas) add(schema);
+    QStringList routines = snapshot.routines.keys();
+    routines.sort();
+    for (const QString& name : routines) {
+        const Routine& routine = snapshot.routines[name];
+        add(name + (routine.isFunction ? u'F' : u'P'));
+        add(routine.body);
+    }
+    QStringList tempTables;
+    for (const auto& [name, columns] : snapshot.tempTables) {
+        tempTables << name.toUpper();
+        add(name);
+        add(columns);
+    }
+    add(QString::number(snapshot.clockOffsetHours, 'g', 17));
+    PreparedStatement stmt = db.prepare(QStringLiteral(
+        "SELECT 'M', NAME, SQL FROM sqlite_master WHERE TYPE IN ('table', 'view')"
+        " UNION ALL SELECT 'T', NAME, SQL FROM sqlite_temp_master WHERE TYPE IN ('table', 'view')"));
+    while (stmt.step()) {
+        const QString name = columnText(stmt.get(), 1);
+        if (columnText(stmt.get(), 0) == u'T' && tempTables.contains(name.toUpper())) continue;
+        add(name);
+        add(columnText(stmt.get(), 2));
+    }
+    return hash.result();
+}
+
+int schemaVersion(Database& db)
+{
+    PreparedStatement stmt = db.prepare(QStringLiteral("PRAGMA schema_version"));
+    return stmt.step() ? sqlite3_column_int(stmt.get(), 0) : 0;
+}
+
 void addSchema(Database& db, const QString& name)
 {
     PreparedStatement stmt

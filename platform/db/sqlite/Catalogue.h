@@ -54,6 +54,14 @@ void ensureTables(Database& db);
 CatalogueSnapshot load(Database& db);
 void addSchema(Database& db, const QString& name);
 
+// What a translation made on `db` with `snapshot` depends on, as a digest:
+// the snapshot, and the declared columns of the tables and views of the
+// file and of the connection's own temporary ones (the catalogue's
+// temporary tables, made as statements name them, are in the snapshot).
+QByteArray translationFingerprint(Database& db, const CatalogueSnapshot& snapshot);
+// The file's schema version, which any change of its tables moves on.
+int schemaVersion(Database& db);
+
 // True when no user is recorded, or the name (any case) and the password
 // match a recorded user.
 bool userAccepted(Database& db, const QString& user, const QString& password);

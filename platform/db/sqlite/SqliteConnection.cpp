@@ -6,6 +6,7 @@
 #include "SqliteCursor.h"
 #include "SqliteDatabase.h"
 #include "SqliteValues.h"
+#include "StoredTranslation.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -99,15 +100,43 @@ std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translatio
         // A text translated before found its tables made; the translations
         // go whenever a table may have gone.
         if (!pendingTempTables_.empty()) createTempTablesNamedIn(sql);
-        sqlite3* handle = db_->handle();
-        const oracle::ColumnKindLookup columnKind = [handle](const oracle::ColumnSource& source) {
-            int size = 0;
-            return kindOfSource(handle, source, size);
-        };
-        Translation translated = translateOracle(sql, catalogue_, columnKind);
-        resolveColumnKinds(translated, handle);
-        return Translated{std::move(translated), {}};
+        return Translated{translatedWithColumnKinds(sql), {}};
     });
+}
+
+// A translation kept by a process before is taken as it is; a new one is
+// kept unless the tables changed while it was made.
+Translation SqliteConnection::translatedWithColumnKinds(const QString& sql)
+{
+    TranslationFile& file = translationFile();
+    if (const std::optional<QByteArray> stored = file.find(sql)) {
+        if (std::optional<Translation> kept = translationFromStoredForm(*stored)) return std::move(*kept);
+    }
+    sqlite3* handle = db_->handle();
+    const oracle::ColumnKindLookup columnKind = [handle](const oracle::ColumnSource& source) {
+        int size = 0;
+        return kindOfSource(handle, source, size);
+    };
+    Translation translated = translateOracle(sql, catalogue_, columnKind);
+    resolveColumnKinds(translated, handle);
+    const QByteArray form = storedForm(translated);
+    if (!form.isEmpty() && catalogue::schemaVersion(*db_) == translationFileSchemaVersion_) file.keep(sql, form);
+    return translated;
+}
+
+TranslationFile& SqliteConnection::translationFile()
+{
+    if (!translationFile_) {
+        translationFileSchemaVersion_ = catalogue::schemaVersion(*db_);
+        translationFile_ = std::make_unique<TranslationFile>(catalogue::translationFingerprint(*db_, catalogue_));
+    }
+    return *translationFile_;
+}
+
+void SqliteConnection::forgetTranslations()
+{
+    translations_.clear();
+    translationFile_.reset();
 }
 
 QString SqliteConnection::translate(const QString& sql)
@@ -134,11 +163,11 @@ int SqliteConnection::execute(const QString& sql, const ParamList& params)
     const Translation* tr = &translated->translation;
     try {
         const int changed = tr->atomic ? runAtomically(*tr, params) : runStatements(*tr, params);
-        if (tr->changesTables) translations_.clear();
+        if (tr->changesTables) forgetTranslations();
         if (tr->touchesCatalogue) afterCatalogueChange();
         return changed;
     } catch (...) {
-        if (tr->changesTables) translations_.clear();
+        if (tr->changesTables) forgetTranslations();
         if (tr->touchesCatalogue) afterCatalogueChange();
         throw;
     }
@@ -221,7 +250,7 @@ void SqliteConnection::afterCatalogueChange()
 void SqliteConnection::reloadCatalogue()
 {
     CatalogueSnapshot fresh = catalogue::load(*db_);
-    if (!(fresh == catalogue_)) translations_.clear();
+    if (!(fresh == catalogue_)) forgetTranslations();
     catalogue_ = std::move(fresh);
     session_->clockOffsetHours = catalogue_.clockOffsetHours;
     noteTempTables();
@@ -279,7 +308,7 @@ void SqliteConnection::createTempTablesNamedIn(const QString& sql)
         }
         const QString ddl = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (%2)")
                                 .arg(QString(table.name).replace(u'"', QStringLiteral("\"\"")), table.columns);
-        runStatements(translateOracle(ddl, catalogue_), {});
+        runStatements(translatedWithColumnKinds(ddl), {});
         // Made inside a transaction, the copy goes with its rollback.
         if (inTransaction()) catalogueChangedInTransaction_ = true;
         tempTablesCreated_.insert(table.name.toUpper());
@@ -315,7 +344,7 @@ void SqliteConnection::rollback()
         // tables) is gone with it.
         catalogueChangedInTransaction_ = false;
         tempTablesCreated_.clear();
-        translations_.clear();
+        forgetTranslations();
         reloadCatalogue();
     }
     if (unread) std::rethrow_exception(unread);

@@ -2,6 +2,7 @@
 
 #include "../Driver.h"
 #include "../TranslationCache.h"
+#include "../TranslationFile.h"
 #include "Catalogue.h"
 #include "OracleDialect.h"
 
@@ -46,6 +47,9 @@ private:
     };
 
     std::shared_ptr<const Translated> translation(const QString& sql);
+    Translation translatedWithColumnKinds(const QString& sql);
+    TranslationFile& translationFile();
+    void forgetTranslations();
     int run(const EngineStatement& statement, const ParamList& params);
     int runStatements(const Translation& translation, const ParamList& params);
     int runAtomically(const Translation& translation, const ParamList& params);
@@ -68,6 +72,11 @@ private:
     std::shared_ptr<SessionState> session_;
     CatalogueSnapshot catalogue_;
     TranslationCache<Translated> translations_;
+    // The kept translations of processes before, for the catalogue and
+    // tables as they were at the schema version noted: made at the first
+    // translation after the tables or the catalogue changed.
+    std::unique_ptr<TranslationFile> translationFile_;
+    int translationFileSchemaVersion_ = 0;
     QSet<QString> tempTablesCreated_;
     std::vector<PendingTempTable> pendingTempTables_;
     QSet<QString> enabledRoles_;

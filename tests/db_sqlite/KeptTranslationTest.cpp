@@ -1,0 +1,231 @@
+// Translations kept between processes: what a connection translated, the
+// next process's connection reads back instead of translating again, for
+// as long as the catalogue and the tables are what they were; a torn or
+// foreign file costs nothing but the translating.
+
+#include "SqliteTestSupport.h"
+#include "TranslationFile.h"
+#include "sqlite/Catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace vdb::test {
+namespace {
+
+// Each test keeps its translations in a cache folder of its own.
+class OwnCacheFolder {
+public:
+    OwnCacheFolder() : before_(qgetenv("XDG_CACHE_HOME")), hadBefore_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_.path()));
+    }
+    ~OwnCacheFolder()
+    {
+        if (hadBefore_)
+            qputenv("XDG_CACHE_HOME", before_);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+    OwnCacheFolder(const OwnCacheFolder&) = delete;
+    OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
+
+    static QFileInfoList files()
+    {
+        return QDir(TranslationFile::folder()).entryInfoList({QStringLiteral("*.log")}, QDir::Files);
+    }
+    static qint64 bytesKept()
+    {
+        qint64 total = 0;
+        for (const QFileInfo& file : files()) total += file.size();
+        return total;
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray before_;
+    bool hadBefore_;
+};
+
+const QByteArray fingerprint = QByteArrayLiteral("catalogue A");
+const QString first = QStringLiteral("SELECT 1 FROM DUAL");
+const QString second = QStringLiteral("SELECT 2 FROM DUAL");
+
+TEST(TranslationFileTest, WhatOneProcessKeepsTheNextFindsUnderTheSameFingerprintOnly)
+{
+    const OwnCacheFolder cache;
+    TranslationFile(fingerprint).keep(first, QByteArrayLiteral("form 1"));
+    TranslationFile(fingerprint).keep(second, QByteArrayLiteral("form 2"));
+
+    TranslationFile next(fingerprint);
+    EXPECT_EQ(next.find(first), QByteArrayLiteral("form 1"));
+    EXPECT_EQ(next.find(second), QByteArrayLiteral("form 2"));
+    EXPECT_EQ(next.find(QStringLiteral("SELECT 3 FROM DUAL")), std::nullopt);
+    EXPECT_EQ(TranslationFile(QByteArrayLiteral("catalogue B")).find(first), std::nullopt);
+
+    const QFileInfoList files = OwnCacheFolder::files();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.front().permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+// The file is damaged after two records were kept: what reads back whole
+// and intact before the damage is found, nothing after it.
+TEST(TranslationFileTest, ADamagedFileIsReadUpToItsFirstDamagedRecord)
+{
+    struct Case {
+        const char* damage;
+        std::function<void(QByteArray&)> apply;
+        bool firstFound;
+        bool secondFound;
+    } const cases[] = {
+        {"the last record cut short", [](QByteArray& d) { d.chop(3); }, true, false},
+        {"a byte of the last record changed", [](QByteArray& d) { d[d.size() - 2] = char(d[d.size() - 2] ^ 0x20); },
+            true, false},
+        {"a byte of the first record changed", [](QByteArray& d) { d[d.indexOf("form 1") + 2] = 'X'; }, false, false},
+        {"the header changed", [](QByteArray& d) { d[0] = 'X'; }, false, false},
+        {"a foreign file", [](QByteArray& d) { d = QByteArrayLiteral("not a file of translations"); }, false, false},
+        {"an empty file", [](QByteArray& d) { d.clear(); }, false, false},
+        {"rubbish after the records", [](QByteArray& d) { d += QByteArrayLiteral("\x05\0\0\0\0\0abc"); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const OwnCacheFolder cache;
+        TranslationFile(fingerprint).keep(first, QByteArrayLiteral("form 1"));
+        TranslationFile(fingerprint).keep(second, QByteArrayLiteral("form 2"));
+        QFile file(OwnCacheFolder::files().value(0).absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray data = file.readAll();
+        c.apply(data);
+        file.resize(0);
+        file.seek(0);
+        file.write(data);
+        file.close();
+
+        TranslationFile next(fingerprint);
+        EXPECT_EQ(next.find(first).has_value(), c.firstFound);
+        EXPECT_EQ(next.find(second).has_value(), c.secondFound);
+    }
+}
+
+class KeptTranslationTest : public SqliteTest {
+protected:
+    // A text as the file's records hold it (UTF-16, high byte first).
+    static QByteArray asStored(const QString& text)
+    {
+        QByteArray bytes;
+        for (const QChar c : text) bytes.append(char(c.row())).append(char(c.cell()));
+        return bytes;
+    }
+
+    const QString countOfX = QStringLiteral("SELECT COUNT(*) FROM T.ITEM WHERE A = 'x'");
+    const QString selectValue = QStringLiteral("SELECT T.PKG.VALOR FROM DUAL");
+    const QString invalidNumber = QStringLiteral("ORA-01722: invalid number");
+    const OwnCacheFolder cache_;
+};
+
+TEST_F(KeptTranslationTest, TheNextProcessReadsWhatTheFirstTranslatedInsteadOfTranslatingAgain)
+{
+    run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5), B VARCHAR2(10))")});
+    const QString select = QStringLiteral("SELECT A, B FROM T.ITEM WHERE B = :b ORDER BY A");
+    const QString translated = db().translate(select);
+    const qint64 kept = OwnCacheFolder::bytesKept();
+    ASSERT_GT(kept, 0);
+
+    auto next = connect();
+    EXPECT_EQ(next->translate(select), translated);
+    EXPECT_EQ(OwnCacheFolder::bytesKept(), kept) << "the next process translated the statement again";
+    next->execute(QStringLiteral("INSERT INTO T.ITEM (A, B) VALUES (1, 'x')"), {});
+    EXPECT_EQ(rows(*next, select, {{QStringLiteral("b"), Variant(QStringLiteral("x"))}}),
+        (Rows{{Variant(1.0), Variant(QStringLiteral("x"))}}));
+    EXPECT_GT(OwnCacheFolder::bytesKept(), kept);
+}
+
+// What a translation depends on changes between two processes: the next
+// process translates anew and reads what the tables and routines are now.
+// (A number column compared with text is checked as Oracle converts the
+// text; a text column is not.)
+TEST_F(KeptTranslationTest, ATableOrRoutineChangedSinceIsTranslatedAnew)
+{
+    struct Case {
+        const char* change;
+        QStringList statements;
+        QString sql;
+        QString errorBefore;
+        Variant before;
+        Variant after;
+    };
+    const Case cases[] = {
+        {"a table made again with a text column",
+            {QStringLiteral("DROP TABLE T.ITEM"), QStringLiteral("CREATE TABLE T.ITEM (A VARCHAR2(10))"),
+                QStringLiteral("INSERT INTO T.ITEM (A) VALUES ('x')")},
+            countOfX, invalidNumber, Variant(), Variant(1.0)},
+        {"a routine's body changed",
+            {QStringLiteral("UPDATE \"VDB$ROUTINE\" SET BODY = '2' WHERE NAME = 'T.PKG.VALOR'")}, selectValue,
+            QString(), Variant(1.0), Variant(2.0)},
+    };
+    run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5))"),
+        QStringLiteral("INSERT INTO T.ITEM (A) VALUES (1)"),
+        QStringLiteral("INSERT INTO \"VDB$ROUTINE\" (NAME, KIND, BODY) VALUES ('T.PKG.VALOR', 'FUNCTION', '1')")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (c.errorBefore.isEmpty())
+            EXPECT_EQ(scalar(db(), c.sql), c.before);
+        else
+            EXPECT_EQ(openErrorOf(db(), c.sql), c.errorBefore);
+        main_.reset();
+        auto changer = connect();
+        for (const QString& sql : c.statements) changer->execute(sql, {});
+        changer.reset();
+        EXPECT_EQ(scalar(db(), c.sql), c.after);
+        main_.reset();
+    }
+}
+
+// Another connection changes a table while this one translates: what this
+// one then translates is not kept as if the tables were as they had been,
+// so a later process on tables made as they were again reads them right.
+TEST_F(KeptTranslationTest, ATranslationMadeAfterAnotherConnectionChangedTheTablesIsNotKept)
+{
+    const auto makeItem = [](Connection& c, const char* column, const char* value) {
+        c.execute(QStringLiteral("CREATE TABLE T.ITEM (A %1)").arg(QLatin1String(column)), {});
+        c.execute(QStringLiteral("INSERT INTO T.ITEM (A) VALUES (%1)").arg(QLatin1String(value)), {});
+    };
+    run({QStringLiteral("CREATE SCHEMA T")});
+    makeItem(db(), "NUMBER(5)", "1");
+    db().translate(QStringLiteral("SELECT 1 FROM DUAL"));
+
+    auto other = connect();
+    other->execute(QStringLiteral("DROP TABLE T.ITEM"), {});
+    makeItem(*other, "VARCHAR2(10)", "'x'");
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT A FROM T.ITEM")), (Rows{{Variant(QStringLiteral("x"))}}));
+    EXPECT_EQ(scalar(db(), countOfX), Variant(1.0));
+    other->execute(QStringLiteral("DROP TABLE T.ITEM"), {});
+    makeItem(*other, "NUMBER(5)", "1");
+    other.reset();
+    main_.reset();
+
+    EXPECT_EQ(openErrorOf(*connect(), countOfX), invalidNumber);
+}
+
+TEST_F(KeptTranslationTest, ARolesPasswordNeverReachesTheFile)
+{
+    run({QStringLiteral("insert into \"VDB$ROLE\" (name, salt, password_hash) values ('VORTA_USER', '77aa', '%1')")
+            .arg(passwordHash(QStringLiteral("77aa"), QStringLiteral("K9X2M4P7Q1")))});
+    EXPECT_EQ(errorOf(db(), QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1")), QString());
+    EXPECT_EQ(errorOf(db(), QStringLiteral("BEGIN SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1; END;")), QString());
+    db().translate(QStringLiteral("SELECT 1 FROM DUAL"));
+    ASSERT_FALSE(OwnCacheFolder::files().isEmpty());
+    for (const QFileInfo& info : OwnCacheFolder::files()) {
+        QFile file(info.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        EXPECT_FALSE(data.contains("K9X2M4P7Q1")) << "in " << info.fileName().toStdString();
+        EXPECT_FALSE(data.contains(asStored(QStringLiteral("K9X2M4P7Q1")))) << "in " << info.fileName().toStdString();
+    }
+}
+
+} // namespace
+} // namespace vdb::test
