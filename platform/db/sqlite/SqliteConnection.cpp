@@ -108,9 +108,9 @@ std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translatio
 // kept unless the tables changed while it was made.
 Translation SqliteConnection::translatedWithColumnKinds(const QString& sql)
 {
-    TranslationFile& file = translationFile();
-    if (const std::optional<QByteArray> stored = file.find(sql)) {
-        if (std::optional<Translation> kept = translationFromStoredForm(*stored)) return std::move(*kept);
+    KeptTranslations& kept = keptTranslations();
+    if (const std::optional<QByteArray> stored = kept.find(sql)) {
+        if (std::optional<Translation> translation = translationFromStoredForm(*stored)) return std::move(*translation);
     }
     sqlite3* handle = db_->handle();
     const oracle::ColumnKindLookup columnKind = [handle](const oracle::ColumnSource& source) {
@@ -120,23 +120,23 @@ Translation SqliteConnection::translatedWithColumnKinds(const QString& sql)
     Translation translated = translateOracle(sql, catalogue_, columnKind);
     resolveColumnKinds(translated, handle);
     const QByteArray form = storedForm(translated);
-    if (!form.isEmpty() && catalogue::schemaVersion(*db_) == translationFileSchemaVersion_) file.keep(sql, form);
+    if (!form.isEmpty() && catalogue::schemaVersion(*db_) == keptTranslationsSchemaVersion_) kept.keep(sql, form);
     return translated;
 }
 
-TranslationFile& SqliteConnection::translationFile()
+KeptTranslations& SqliteConnection::keptTranslations()
 {
-    if (!translationFile_) {
-        translationFileSchemaVersion_ = catalogue::schemaVersion(*db_);
-        translationFile_ = std::make_unique<TranslationFile>(catalogue::translationFingerprint(*db_, catalogue_));
+    if (!keptTranslations_) {
+        keptTranslationsSchemaVersion_ = catalogue::schemaVersion(*db_);
+        keptTranslations_ = std::make_unique<KeptTranslations>(catalogue::translationFingerprint(*db_, catalogue_));
     }
-    return *translationFile_;
+    return *keptTranslations_;
 }
 
 void SqliteConnection::forgetTranslations()
 {
     translations_.clear();
-    translationFile_.reset();
+    keptTranslations_.reset();
 }
 
 QString SqliteConnection::translate(const QString& sql)

@@ -2,7 +2,7 @@
 
 #include "../Driver.h"
 #include "../TranslationCache.h"
-#include "../TranslationFile.h"
+#include "../KeptTranslations.h"
 #include "Catalogue.h"
 #include "OracleDialect.h"
 
@@ -48,7 +48,7 @@ private:
 
     std::shared_ptr<const Translated> translation(const QString& sql);
     Translation translatedWithColumnKinds(const QString& sql);
-    TranslationFile& translationFile();
+    KeptTranslations& keptTranslations();
     void forgetTranslations();
     int run(const EngineStatement& statement, const ParamList& params);
     int runStatements(const Translation& translation, const ParamList& params);
@@ -75,8 +75,8 @@ private:
     // The kept translations of processes before, for the catalogue and
     // tables as they were at the schema version noted: made at the first
     // translation after the tables or the catalogue changed.
-    std::unique_ptr<TranslationFile> translationFile_;
-    int translationFileSchemaVersion_ = 0;
+    std::unique_ptr<KeptTranslations> keptTranslations_;
+    int keptTranslationsSchemaVersion_ = 0;
     QSet<QString> tempTablesCreated_;
     std::vector<PendingTempTable> pendingTempTables_;
     QSet<QString> enabledRoles_;

@@ -7,7 +7,7 @@
 
 namespace vdb::sqlite {
 
-// The form a translation is kept in between processes (see TranslationFile),
+// The form a translation is kept in between processes (see KeptTranslations),
 // and the translation it gives back: the same statements, parameters,
 // column sources and flags. A translation that holds a role's password has
 // no stored form (empty), so no password ever reaches a file. A form that

@@ -4,7 +4,7 @@
 // foreign file costs nothing but the translating.
 
 #include "SqliteTestSupport.h"
-#include "TranslationFile.h"
+#include "KeptTranslations.h"
 #include "sqlite/Catalogue.h"
 
 #include <QDir>
@@ -33,16 +33,16 @@ public:
     OwnCacheFolder(const OwnCacheFolder&) = delete;
     OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
 
+    // Every file kept, whatever its fingerprint.
     static QFileInfoList files()
     {
-        return QDir(TranslationFile::folder()).entryInfoList({QStringLiteral("*.log")}, QDir::Files);
+        QFileInfoList all;
+        for (const QFileInfo& folder :
+            QDir(KeptTranslations::folder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            all += QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files);
+        return all;
     }
-    static qint64 bytesKept()
-    {
-        qint64 total = 0;
-        for (const QFileInfo& file : files()) total += file.size();
-        return total;
-    }
+    static qsizetype filesKept() { return files().size(); }
 
 private:
     QTemporaryDir folder_;
@@ -54,63 +54,82 @@ const QByteArray fingerprint = QByteArrayLiteral("catalogue A");
 const QString first = QStringLiteral("SELECT 1 FROM DUAL");
 const QString second = QStringLiteral("SELECT 2 FROM DUAL");
 
-TEST(TranslationFileTest, WhatOneProcessKeepsTheNextFindsUnderTheSameFingerprintOnly)
+QStringList filesIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) paths << info.absoluteFilePath();
+    return paths;
+}
+
+TEST(KeptTranslationsTest, WhatOneProcessKeepsTheNextFindsUnderTheSameFingerprintOnly)
 {
     const OwnCacheFolder cache;
-    TranslationFile(fingerprint).keep(first, QByteArrayLiteral("form 1"));
-    TranslationFile(fingerprint).keep(second, QByteArrayLiteral("form 2"));
+    KeptTranslations(fingerprint).keep(first, QByteArrayLiteral("form 1"));
+    KeptTranslations(fingerprint).keep(second, QByteArrayLiteral("form 2"));
 
-    TranslationFile next(fingerprint);
+    const KeptTranslations next(fingerprint);
     EXPECT_EQ(next.find(first), QByteArrayLiteral("form 1"));
     EXPECT_EQ(next.find(second), QByteArrayLiteral("form 2"));
     EXPECT_EQ(next.find(QStringLiteral("SELECT 3 FROM DUAL")), std::nullopt);
-    EXPECT_EQ(TranslationFile(QByteArrayLiteral("catalogue B")).find(first), std::nullopt);
+    EXPECT_EQ(KeptTranslations(QByteArrayLiteral("catalogue B")).find(first), std::nullopt);
 
-    const QFileInfoList files = OwnCacheFolder::files();
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files.front().permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const QStringList files = filesIn(next.fingerprintFolder());
+    ASSERT_EQ(files.size(), 2);
+    const auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(QFileInfo(files.front()).permissions() & othersMayRead, 0);
+    EXPECT_EQ(QFileInfo(next.fingerprintFolder()).permissions() & othersMayRead, 0);
+    EXPECT_EQ(QFileInfo(KeptTranslations::folder()).permissions() & othersMayRead, 0);
 }
 
-// The file is damaged after two records were kept: what reads back whole
-// and intact before the damage is found, nothing after it.
-TEST(TranslationFileTest, ADamagedFileIsReadUpToItsFirstDamagedRecord)
+// The file of the first statement is damaged, or holds what another
+// statement's file holds: it is as good as none.
+TEST(KeptTranslationsTest, AFileThatDoesNotReadBackWholeAndOfItsOwnStatementIsNone)
 {
     struct Case {
         const char* damage;
-        std::function<void(QByteArray&)> apply;
-        bool firstFound;
-        bool secondFound;
+        std::function<void(QByteArray& contents, const QByteArray& otherFile)> apply;
+        bool found;
     } const cases[] = {
-        {"the last record cut short", [](QByteArray& d) { d.chop(3); }, true, false},
-        {"a byte of the last record changed", [](QByteArray& d) { d[d.size() - 2] = char(d[d.size() - 2] ^ 0x20); },
-            true, false},
-        {"a byte of the first record changed", [](QByteArray& d) { d[d.indexOf("form 1") + 2] = 'X'; }, false, false},
-        {"the header changed", [](QByteArray& d) { d[0] = 'X'; }, false, false},
-        {"a foreign file", [](QByteArray& d) { d = QByteArrayLiteral("not a file of translations"); }, false, false},
-        {"an empty file", [](QByteArray& d) { d.clear(); }, false, false},
-        {"rubbish after the records", [](QByteArray& d) { d += QByteArrayLiteral("\x05\0\0\0\0\0abc"); }, true, true},
+        {"none", [](QByteArray&, const QByteArray&) {}, true},
+        {"cut short", [](QByteArray& d, const QByteArray&) { d.chop(3); }, false},
+        {"a byte of the form changed", [](QByteArray& d, const QByteArray&) { d[d.indexOf("form 1") + 2] = 'X'; },
+            false},
+        {"a byte of the text changed", [](QByteArray& d, const QByteArray&) { d[d.size() - 20] ^= 0x01; }, false},
+        {"rubbish after it", [](QByteArray& d, const QByteArray&) { d += "abc"; }, false},
+        {"the header changed", [](QByteArray& d, const QByteArray&) { d[0] = 'X'; }, false},
+        {"a foreign file", [](QByteArray& d, const QByteArray&) { d = "not a kept translation"; }, false},
+        {"an empty file", [](QByteArray& d, const QByteArray&) { d.clear(); }, false},
+        {"another statement's file", [](QByteArray& d, const QByteArray& other) { d = other; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         const OwnCacheFolder cache;
-        TranslationFile(fingerprint).keep(first, QByteArrayLiteral("form 1"));
-        TranslationFile(fingerprint).keep(second, QByteArrayLiteral("form 2"));
-        QFile file(OwnCacheFolder::files().value(0).absoluteFilePath());
+        KeptTranslations kept(fingerprint);
+        kept.keep(first, QByteArrayLiteral("form 1"));
+        const QStringList firstOnly = filesIn(kept.fingerprintFolder());
+        ASSERT_EQ(firstOnly.size(), 1);
+        kept.keep(second, QByteArrayLiteral("form 2"));
+        QStringList both = filesIn(kept.fingerprintFolder());
+        both.removeAll(firstOnly.front());
+        ASSERT_EQ(both.size(), 1);
+        QFile otherFile(both.front());
+        ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+
+        QFile file(firstOnly.front());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray data = file.readAll();
-        c.apply(data);
+        QByteArray contents = file.readAll();
+        c.apply(contents, otherFile.readAll());
         file.resize(0);
         file.seek(0);
-        file.write(data);
+        file.write(contents);
         file.close();
 
-        TranslationFile next(fingerprint);
-        EXPECT_EQ(next.find(first).has_value(), c.firstFound);
-        EXPECT_EQ(next.find(second).has_value(), c.secondFound);
+        EXPECT_EQ(KeptTranslations(fingerprint).find(first).has_value(), c.found);
+        EXPECT_EQ(KeptTranslations(fingerprint).find(second), QByteArrayLiteral("form 2"));
     }
 }
 
-class KeptTranslationTest : public SqliteTest {
+class KeptTranslationConnectionTest : public SqliteTest {
 protected:
     // A text as the file's records hold it (UTF-16, high byte first).
     static QByteArray asStored(const QString& text)
@@ -126,28 +145,28 @@ protected:
     const OwnCacheFolder cache_;
 };
 
-TEST_F(KeptTranslationTest, TheNextProcessReadsWhatTheFirstTranslatedInsteadOfTranslatingAgain)
+TEST_F(KeptTranslationConnectionTest, TheNextProcessReadsWhatTheFirstTranslatedInsteadOfTranslatingAgain)
 {
     run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5), B VARCHAR2(10))")});
     const QString select = QStringLiteral("SELECT A, B FROM T.ITEM WHERE B = :b ORDER BY A");
     const QString translated = db().translate(select);
-    const qint64 kept = OwnCacheFolder::bytesKept();
+    const qsizetype kept = OwnCacheFolder::filesKept();
     ASSERT_GT(kept, 0);
 
     auto next = connect();
     EXPECT_EQ(next->translate(select), translated);
-    EXPECT_EQ(OwnCacheFolder::bytesKept(), kept) << "the next process translated the statement again";
+    EXPECT_EQ(OwnCacheFolder::filesKept(), kept) << "the next process translated the statement again";
     next->execute(QStringLiteral("INSERT INTO T.ITEM (A, B) VALUES (1, 'x')"), {});
     EXPECT_EQ(rows(*next, select, {{QStringLiteral("b"), Variant(QStringLiteral("x"))}}),
         (Rows{{Variant(1.0), Variant(QStringLiteral("x"))}}));
-    EXPECT_GT(OwnCacheFolder::bytesKept(), kept);
+    EXPECT_GT(OwnCacheFolder::filesKept(), kept);
 }
 
 // What a translation depends on changes between two processes: the next
 // process translates anew and reads what the tables and routines are now.
 // (A number column compared with text is checked as Oracle converts the
 // text; a text column is not.)
-TEST_F(KeptTranslationTest, ATableOrRoutineChangedSinceIsTranslatedAnew)
+TEST_F(KeptTranslationConnectionTest, ATableOrRoutineChangedSinceIsTranslatedAnew)
 {
     struct Case {
         const char* change;
@@ -187,7 +206,7 @@ TEST_F(KeptTranslationTest, ATableOrRoutineChangedSinceIsTranslatedAnew)
 // Another connection changes a table while this one translates: what this
 // one then translates is not kept as if the tables were as they had been,
 // so a later process on tables made as they were again reads them right.
-TEST_F(KeptTranslationTest, ATranslationMadeAfterAnotherConnectionChangedTheTablesIsNotKept)
+TEST_F(KeptTranslationConnectionTest, ATranslationMadeAfterAnotherConnectionChangedTheTablesIsNotKept)
 {
     const auto makeItem = [](Connection& c, const char* column, const char* value) {
         c.execute(QStringLiteral("CREATE TABLE T.ITEM (A %1)").arg(QLatin1String(column)), {});
@@ -210,7 +229,7 @@ TEST_F(KeptTranslationTest, ATranslationMadeAfterAnotherConnectionChangedTheTabl
     EXPECT_EQ(openErrorOf(*connect(), countOfX), invalidNumber);
 }
 
-TEST_F(KeptTranslationTest, ARolesPasswordNeverReachesTheFile)
+TEST_F(KeptTranslationConnectionTest, ARolesPasswordNeverReachesTheFile)
 {
     run({QStringLiteral("insert into \"VDB$ROLE\" (name, salt, password_hash) values ('VORTA_USER', '77aa', '%1')")
             .arg(passwordHash(QStringLiteral("77aa"), QStringLiteral("K9X2M4P7Q1")))});
