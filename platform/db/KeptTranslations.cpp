@@ -25,17 +25,14 @@ const QByteArray fileHeader = QByteArrayLiteral("VDB translation 1\n");
 constexpr qsizetype checksumSize = 2;
 constexpr qsizetype foldersKept = 64; // past it, the fingerprints changed longest ago go
 
-// What tells this build of the engine from any other: the file of the
-// library holding this code, its size and its time of change.
-QByteArray engineBuild()
+// What tells one build of a library from any other: its file, the file's
+// size and its time of change.
+QByteArray buildOf(const void* codeInTheLibrary)
 {
-    static const QByteArray build = [] {
-        const QFileInfo library(pathOfBinaryHolding(reinterpret_cast<const void*>(&engineBuild)));
-        return (library.absoluteFilePath() + u'|' + QString::number(library.size()) + u'|'
-                + QString::number(library.lastModified().toMSecsSinceEpoch()))
-            .toUtf8();
-    }();
-    return build;
+    const QFileInfo library(pathOfBinaryHolding(codeInTheLibrary));
+    return (library.absoluteFilePath() + u'|' + QString::number(library.size()) + u'|'
+            + QString::number(library.lastModified().toMSecsSinceEpoch()))
+        .toUtf8();
 }
 
 QString digestName(QByteArrayView first, QByteArrayView second = {})
@@ -93,8 +90,8 @@ QString KeptTranslations::folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vdb/translations");
 }
 
-KeptTranslations::KeptTranslations(const QByteArray& fingerprint)
-    : folder_(folder() + u'/' + digestName(engineBuild(), fingerprint))
+KeptTranslations::KeptTranslations(const void* translatorCode, const QByteArray& fingerprint)
+    : folder_(folder() + u'/' + digestName(buildOf(translatorCode), fingerprint))
 {
 }
 

@@ -23,7 +23,7 @@ namespace vdb {
 // Callers never keep what holds a secret.
 class KeptTranslations {
 public:
-    explicit KeptTranslations(const QByteArray& fingerprint);
+    KeptTranslations(const void* translatorCode, const QByteArray& fingerprint);
 
     // The stored form kept for `sql`, by this process or one before.
     std::optional<QByteArray> find(const QString& sql) const;

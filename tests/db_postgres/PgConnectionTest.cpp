@@ -2,6 +2,7 @@
 // chunks, parameters, column kinds and sizes, transactions and what a
 // cursor reads while its connection or another one writes.
 
+#include "OwnCacheFolder.h"
 #include "PgTestSupport.h"
 
 namespace vdb::test {
@@ -268,6 +269,34 @@ TEST_F(PgConnectionTest, AStatementWithoutRowsIsNotOpened)
 {
     run({QStringLiteral("create table t (n numeric(10))")});
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("insert into t values (1)")), QStringLiteral("The statement returns no rows"));
+}
+
+// A translation depends on its text alone on this engine: what one
+// connection translated, the next process's connection reads back; a
+// statement that binds a role's password is never kept.
+class PgKeptTranslationTest : public PostgresTest {
+protected:
+    const OwnCacheFolder cache_;
+};
+
+TEST_F(PgKeptTranslationTest, TheNextConnectionReadsWhatTheFirstTranslated)
+{
+    const QString select = QStringLiteral("SELECT NVL(A, 'x') FROM ITEM WHERE B = :b ORDER BY 1");
+    const QString translated = db().translate(select);
+    const qsizetype kept = OwnCacheFolder::filesKept();
+    ASSERT_GT(kept, 0);
+    EXPECT_EQ(connect()->translate(select), translated);
+    EXPECT_EQ(OwnCacheFolder::filesKept(), kept) << "the next connection translated the statement again";
+}
+
+TEST_F(PgKeptTranslationTest, ARolesPasswordNeverReachesTheFile)
+{
+    for (const char* sql : {"SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1",
+             "BEGIN SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1; END;"})
+        db().translate(QLatin1String(sql));
+    db().translate(QStringLiteral("SELECT 1 FROM DUAL"));
+    ASSERT_GT(OwnCacheFolder::filesKept(), 0);
+    EXPECT_FALSE(OwnCacheFolder::anyFileHolds(QStringLiteral("K9X2M4P7Q1")));
 }
 
 } // namespace

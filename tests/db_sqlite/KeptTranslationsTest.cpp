@@ -5,6 +5,7 @@
 
 #include "SqliteTestSupport.h"
 #include "KeptTranslations.h"
+#include "OwnCacheFolder.h"
 #include "sqlite/Catalogue.h"
 
 #include <QDir>
@@ -12,44 +13,12 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <tuple>
 
 namespace vdb::test {
 namespace {
 
-// Each test keeps its translations in a cache folder of its own.
-class OwnCacheFolder {
-public:
-    OwnCacheFolder() : before_(qgetenv("XDG_CACHE_HOME")), hadBefore_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
-    {
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_.path()));
-    }
-    ~OwnCacheFolder()
-    {
-        if (hadBefore_)
-            qputenv("XDG_CACHE_HOME", before_);
-        else
-            qunsetenv("XDG_CACHE_HOME");
-    }
-    OwnCacheFolder(const OwnCacheFolder&) = delete;
-    OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
-
-    // Every file kept, whatever its fingerprint.
-    static QFileInfoList files()
-    {
-        QFileInfoList all;
-        for (const QFileInfo& folder :
-            QDir(KeptTranslations::folder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            all += QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files);
-        return all;
-    }
-    static qsizetype filesKept() { return files().size(); }
-
-private:
-    QTemporaryDir folder_;
-    QByteArray before_;
-    bool hadBefore_;
-};
-
+const void* const translator = reinterpret_cast<const void*>(&openConnection);
 const QByteArray fingerprint = QByteArrayLiteral("catalogue A");
 const QString first = QStringLiteral("SELECT 1 FROM DUAL");
 const QString second = QStringLiteral("SELECT 2 FROM DUAL");
@@ -64,14 +33,16 @@ QStringList filesIn(const QString& folder)
 TEST(KeptTranslationsTest, WhatOneProcessKeepsTheNextFindsUnderTheSameFingerprintOnly)
 {
     const OwnCacheFolder cache;
-    KeptTranslations(fingerprint).keep(first, QByteArrayLiteral("form 1"));
-    KeptTranslations(fingerprint).keep(second, QByteArrayLiteral("form 2"));
+    KeptTranslations(translator, fingerprint).keep(first, QByteArrayLiteral("form 1"));
+    KeptTranslations(translator, fingerprint).keep(second, QByteArrayLiteral("form 2"));
 
-    const KeptTranslations next(fingerprint);
+    const KeptTranslations next(translator, fingerprint);
     EXPECT_EQ(next.find(first), QByteArrayLiteral("form 1"));
     EXPECT_EQ(next.find(second), QByteArrayLiteral("form 2"));
     EXPECT_EQ(next.find(QStringLiteral("SELECT 3 FROM DUAL")), std::nullopt);
-    EXPECT_EQ(KeptTranslations(QByteArrayLiteral("catalogue B")).find(first), std::nullopt);
+    EXPECT_EQ(KeptTranslations(translator, QByteArrayLiteral("catalogue B")).find(first), std::nullopt);
+    EXPECT_EQ(KeptTranslations(reinterpret_cast<const void*>(&filesIn), fingerprint).find(first), std::nullopt)
+        << "a translator of another build read what this one kept";
 
     const QStringList files = filesIn(next.fingerprintFolder());
     ASSERT_EQ(files.size(), 2);
@@ -104,7 +75,7 @@ TEST(KeptTranslationsTest, AFileThatDoesNotReadBackWholeAndOfItsOwnStatementIsNo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         const OwnCacheFolder cache;
-        KeptTranslations kept(fingerprint);
+        KeptTranslations kept(translator, fingerprint);
         kept.keep(first, QByteArrayLiteral("form 1"));
         const QStringList firstOnly = filesIn(kept.fingerprintFolder());
         ASSERT_EQ(firstOnly.size(), 1);
@@ -124,42 +95,47 @@ TEST(KeptTranslationsTest, AFileThatDoesNotReadBackWholeAndOfItsOwnStatementIsNo
         file.write(contents);
         file.close();
 
-        EXPECT_EQ(KeptTranslations(fingerprint).find(first).has_value(), c.found);
-        EXPECT_EQ(KeptTranslations(fingerprint).find(second), QByteArrayLiteral("form 2"));
+        EXPECT_EQ(KeptTranslations(translator, fingerprint).find(first).has_value(), c.found);
+        EXPECT_EQ(KeptTranslations(translator, fingerprint).find(second), QByteArrayLiteral("form 2"));
     }
 }
 
 class KeptTranslationConnectionTest : public SqliteTest {
 protected:
-    // A text as the file's records hold it (UTF-16, high byte first).
-    static QByteArray asStored(const QString& text)
-    {
-        QByteArray bytes;
-        for (const QChar c : text) bytes.append(char(c.row())).append(char(c.cell()));
-        return bytes;
-    }
-
     const QString countOfX = QStringLiteral("SELECT COUNT(*) FROM T.ITEM WHERE A = 'x'");
     const QString selectValue = QStringLiteral("SELECT T.PKG.VALOR FROM DUAL");
     const QString invalidNumber = QStringLiteral("ORA-01722: invalid number");
     const OwnCacheFolder cache_;
 };
 
+// The next process reads the same rows, column names, kinds and sizes, its
+// parameters bound by name, from the kept translation.
 TEST_F(KeptTranslationConnectionTest, TheNextProcessReadsWhatTheFirstTranslatedInsteadOfTranslatingAgain)
 {
-    run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5), B VARCHAR2(10))")});
-    const QString select = QStringLiteral("SELECT A, B FROM T.ITEM WHERE B = :b ORDER BY A");
+    run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5), B VARCHAR2(10))"),
+        QStringLiteral("INSERT INTO T.ITEM (A, B) VALUES (1, 'x')")});
+    const QString select = QStringLiteral(
+        "SELECT A, B, RPAD(B, 30) C, A * 2 D, NVL(B, 'none') E FROM T.ITEM WHERE B = :b OR A = :a ORDER BY A");
+    const ParamList params{{QStringLiteral("a"), Variant(7.0)}, {QStringLiteral("b"), Variant(QStringLiteral("x"))}};
+    const auto described = [&](Connection& c) {
+        std::vector<std::tuple<QString, ColumnKind, int>> columns;
+        const std::unique_ptr<Cursor> cursor = c.open(select, params);
+        for (const ColumnInfo& column : cursor->columns())
+            columns.emplace_back(column.name, column.kind, column.size);
+        return columns;
+    };
     const QString translated = db().translate(select);
+    const auto columns = described(db());
+    const Rows read = rows(db(), select, params);
     const qsizetype kept = OwnCacheFolder::filesKept();
     ASSERT_GT(kept, 0);
+    main_.reset();
 
     auto next = connect();
     EXPECT_EQ(next->translate(select), translated);
+    EXPECT_EQ(described(*next), columns);
+    EXPECT_EQ(rows(*next, select, params), read);
     EXPECT_EQ(OwnCacheFolder::filesKept(), kept) << "the next process translated the statement again";
-    next->execute(QStringLiteral("INSERT INTO T.ITEM (A, B) VALUES (1, 'x')"), {});
-    EXPECT_EQ(rows(*next, select, {{QStringLiteral("b"), Variant(QStringLiteral("x"))}}),
-        (Rows{{Variant(1.0), Variant(QStringLiteral("x"))}}));
-    EXPECT_GT(OwnCacheFolder::filesKept(), kept);
 }
 
 // What a translation depends on changes between two processes: the next
@@ -237,13 +213,7 @@ TEST_F(KeptTranslationConnectionTest, ARolesPasswordNeverReachesTheFile)
     EXPECT_EQ(errorOf(db(), QStringLiteral("BEGIN SET ROLE VORTA_USER IDENTIFIED BY K9X2M4P7Q1; END;")), QString());
     db().translate(QStringLiteral("SELECT 1 FROM DUAL"));
     ASSERT_FALSE(OwnCacheFolder::files().isEmpty());
-    for (const QFileInfo& info : OwnCacheFolder::files()) {
-        QFile file(info.absoluteFilePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
-        EXPECT_FALSE(data.contains("K9X2M4P7Q1")) << "in " << info.fileName().toStdString();
-        EXPECT_FALSE(data.contains(asStored(QStringLiteral("K9X2M4P7Q1")))) << "in " << info.fileName().toStdString();
-    }
+    EXPECT_FALSE(OwnCacheFolder::anyFileHolds(QStringLiteral("K9X2M4P7Q1")));
 }
 
 } // namespace

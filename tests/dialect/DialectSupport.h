@@ -18,6 +18,8 @@ class SchemaDatabase {
 public:
     SchemaDatabase();
     vdb::Connection& connection() { return *connection_; }
+    // Another session on the same database, as another process opens one.
+    std::unique_ptr<vdb::Connection> openAnother() const { return scratch_.openSession(); }
 
 private:
     mixcorte::server::ScratchDatabase scratch_;

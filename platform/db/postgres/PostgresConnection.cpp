@@ -2,6 +2,7 @@
 
 #include "../Errors.h"
 #include "PgSession.h"
+#include "PgStoredTranslation.h"
 #include "PostgresCursor.h"
 
 #include <libpq-fe.h>
@@ -45,6 +46,7 @@ PostgresConnection::PostgresConnection(const QStringList& params)
     : session_(std::make_shared<PgSession>(paramValue(params, QStringLiteral("SERVER NAME")),
           paramValue(params, QStringLiteral("USER NAME")), paramValue(params, QStringLiteral("PASSWORD")),
           lockTimeout(params)))
+    , keptTranslations_(reinterpret_cast<const void*>(&translateForPostgres), QByteArrayLiteral("PostgreSQL"))
 {
 }
 
@@ -65,7 +67,14 @@ void PostgresConnection::setSessionPreparation(std::function<void(Connection&)> 
 
 std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QString& sql)
 {
-    return translations_.get(sql, [&] { return translateForPostgres(sql); });
+    return translations_.get(sql, [&] {
+        if (const std::optional<QByteArray> stored = keptTranslations_.find(sql)) {
+            if (std::optional<PgTranslation> kept = translationFromStoredForm(*stored)) return std::move(*kept);
+        }
+        PgTranslation translated = translateForPostgres(sql);
+        if (const QByteArray form = storedForm(translated); !form.isEmpty()) keptTranslations_.keep(sql, form);
+        return translated;
+    });
 }
 
 QString PostgresConnection::translate(const QString& sql)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Driver.h"
+#include "../KeptTranslations.h"
 #include "../TranslationCache.h"
 #include "PostgresDialect.h"
 
@@ -56,6 +57,8 @@ private:
 
     std::shared_ptr<PgSession> session_;
     TranslationCache<PgTranslation> translations_;
+    // A translation depends on its text alone: what processes before kept.
+    KeptTranslations keptTranslations_;
 };
 
 } // namespace vdb::postgres

@@ -128,7 +128,8 @@ KeptTranslations& SqliteConnection::keptTranslations()
 {
     if (!keptTranslations_) {
         keptTranslationsSchemaVersion_ = catalogue::schemaVersion(*db_);
-        keptTranslations_ = std::make_unique<KeptTranslations>(catalogue::translationFingerprint(*db_, catalogue_));
+        keptTranslations_ = std::make_unique<KeptTranslations>(
+            reinterpret_cast<const void*>(&translateOracle), catalogue::translationFingerprint(*db_, catalogue_));
     }
     return *keptTranslations_;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+// A cache folder of the test's own for the translations connections keep
+// (KeptTranslations.h), so that what other tests keep never meets it.
+
+#include "KeptTranslations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+namespace vdb::test {
+
+// Sets XDG_CACHE_HOME to a fresh folder while it lives.
+class OwnCacheFolder {
+public:
+    OwnCacheFolder() : before_(qgetenv("XDG_CACHE_HOME")), hadBefore_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_.path()));
+    }
+    ~OwnCacheFolder()
+    {
+        if (hadBefore_)
+            qputenv("XDG_CACHE_HOME", before_);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+    OwnCacheFolder(const OwnCacheFolder&) = delete;
+    OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
+
+    // Every file kept, whatever its fingerprint.
+    static QFileInfoList files()
+    {
+        QFileInfoList all;
+        for (const QFileInfo& folder :
+            QDir(KeptTranslations::folder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            all += QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files);
+        return all;
+    }
+    static qsizetype filesKept() { return files().size(); }
+
+    // True when a kept file holds `text`, as the files hold texts (UTF-16,
+    // high byte first) or in UTF-8.
+    static bool anyFileHolds(const QString& text)
+    {
+        QByteArray utf16;
+        for (const QChar c : text) utf16.append(char(c.row())).append(char(c.cell()));
+        for (const QFileInfo& info : files()) {
+            QFile file(info.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QByteArray data = file.readAll();
+            if (data.contains(utf16) || data.contains(text.toUtf8())) return true;
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray before_;
+    bool hadBefore_;
+};
+
+} // namespace vdb::test
