@@ -76,11 +76,11 @@ QString PostgresConnection::translate(const QString& sql)
 std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const ParamList& params)
 {
     const std::shared_ptr<const PgTranslation> tr = translation(sql);
-    if (tr->atomic || tr->statements.size() != 1 || !tr->statements.front().returnsRows)
-        throw DatabaseError(QStringLiteral("The statement returns no rows"));
+    if (tr->atomic || tr->statements.size() != 1) throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const PgStatement& st = tr->statements.front();
     const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
+    if (!st.returnsRows) refuseWithoutRows(st, values);
     if (!session_->transactionOpen()) {
         session_->run("BEGIN");
         session_->readTransaction = true;
@@ -97,6 +97,15 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
         session_->endIdleReadTransaction();
         throw;
     }
+}
+
+// A statement without rows is not run; what the server finds wrong with it
+// (a text compared with a number column) is its error all the same, as the
+// embedded engine reports it.
+void PostgresConnection::refuseWithoutRows(const PgStatement& st, const BoundValues& values)
+{
+    session_->guarded([&] { session_->prepareOnly(st.text.toUtf8(), values); });
+    throw DatabaseError(QStringLiteral("The statement returns no rows"));
 }
 
 // The driver's read transaction ends before a write outside the caller's

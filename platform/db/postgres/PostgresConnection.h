@@ -9,6 +9,7 @@
 namespace vdb::postgres {
 
 class PgSession;
+struct BoundValues;
 
 // A connection to a PostgreSQL server over libpq, spoken to in the Oracle
 // dialect (PostgresDialect.h). Opening parameters: "SERVER NAME" (a libpq
@@ -52,6 +53,7 @@ public:
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);
     int run(const PgStatement& statement, const ParamList& params);
+    [[noreturn]] void refuseWithoutRows(const PgStatement& statement, const BoundValues& values);
     void endReadTransaction();
 
     std::shared_ptr<PgSession> session_;

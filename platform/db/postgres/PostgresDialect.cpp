@@ -141,12 +141,45 @@ Tokens concatenation(const Tokens& t, PassContext&)
     return oracle::rewriteConcatenation(typed, QStringLiteral("NULLIF(concat("), QStringLiteral("), '')"));
 }
 
-// NVL is the standard COALESCE:   nvl(a, b)  ->  COALESCE(a, b)
+// An argument that gives the server no type of its own: a parameter or NULL.
+bool hasNoTypeOfItsOwn(const Tokens& arg)
+{
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    return sig.size() == 1
+        && (arg[size_t(sig[0])].kind == Kind::Parameter || isWord(arg[size_t(sig[0])], "NULL"));
+}
+
+// A number written out (12, -0.5), as a text of no type; empty for anything else.
+QString numberAsUntypedText(const Tokens& arg)
+{
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    const bool signedNumber = sig.size() == 2
+        && (isSymbol(arg[size_t(sig[0])], "-") || isSymbol(arg[size_t(sig[0])], "+"));
+    if (sig.empty() || sig.size() > 2 || (sig.size() == 2 && !signedNumber)
+        || arg[size_t(sig.back())].kind != Kind::Number)
+        return {};
+    QString text;
+    for (const int k : sig) text += arg[size_t(k)].text;
+    return u'\'' + text + u'\'';
+}
+
+// NVL is the standard COALESCE, of the type of its first argument, as in
+// Oracle, which converts the second to it. The server gives a text of no
+// type the other argument's type, so a number written as the second
+// argument is written as one, which a text column then takes as a text:
+//   nvl(a, b)  ->  COALESCE(a, b)        nvl(descricao, 0)  ->  COALESCE(descricao, '0')
+// A first argument of no type of its own (a parameter, NULL) takes the
+// second's, the number's.
 Tokens nvlCalls(const Tokens& t, PassContext&)
 {
     return rewriteCalls(t, "NVL", [](const std::vector<Tokens>& args, Tokens& out) {
         checkArguments(args, 2, 2);
-        appendCall(out, QStringLiteral("COALESCE"), args);
+        const QString number = hasNoTypeOfItsOwn(args[0]) ? QString() : numberAsUntypedText(args[1]);
+        if (number.isEmpty()) {
+            appendCall(out, QStringLiteral("COALESCE"), args);
+            return;
+        }
+        appendCall(out, QStringLiteral("COALESCE"), {args[0], {token(Kind::String, number)}});
     });
 }
 
