@@ -270,5 +270,19 @@ TEST_F(PgConnectionTest, AStatementWithoutRowsIsNotOpened)
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("insert into t values (1)")), QStringLiteral("The statement returns no rows"));
 }
 
+// What the server finds wrong with such a statement comes first, as the
+// embedded engine reports it; the statement still does not run.
+TEST_F(PgConnectionTest, AStatementWithoutRowsOpenedGivesItsOwnErrorFirst)
+{
+    run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t values (1)")});
+    EXPECT_TRUE(openErrorOf(db(), QStringLiteral("delete t where n >= 'x1'")).startsWith(QLatin1String("ORA-01722")));
+    EXPECT_EQ(openErrorOf(db(), QStringLiteral("delete t where n >= 0")), QStringLiteral("The statement returns no rows"));
+    db().startTransaction();
+    EXPECT_TRUE(openErrorOf(db(), QStringLiteral("delete t where n >= 'x1'")).startsWith(QLatin1String("ORA-01722")));
+    EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from t")), Variant(1.0)); // the transaction goes on
+    db().rollback();
+    EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from t")), Variant(1.0));
+}
+
 } // namespace
 } // namespace vdb::test

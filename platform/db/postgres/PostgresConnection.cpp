@@ -1,6 +1,7 @@
 #include "PostgresConnection.h"
 
 #include "../Errors.h"
+#include "PgCatalogue.h"
 #include "PgSession.h"
 #include "PostgresCursor.h"
 
@@ -65,7 +66,12 @@ void PostgresConnection::setSessionPreparation(std::function<void(Connection&)> 
 
 std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QString& sql)
 {
-    return translations_.get(sql, [&] { return translateForPostgres(sql); });
+    return translations_.get(sql, [&] {
+        return translateForPostgres(sql, [this](const oracle::ColumnSource& source) {
+            const std::optional<DeclaredColumn> column = declaredColumn(*session_, source);
+            return column ? columnInfo(source.column, column->type, column->modifier, true).kind : ColumnKind::Unknown;
+        });
+    });
 }
 
 QString PostgresConnection::translate(const QString& sql)
