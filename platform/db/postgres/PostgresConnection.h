@@ -33,6 +33,10 @@ struct BoundValues;
 // again, and prepares the new session as setSessionPreparation says, unless
 // a transaction was open: then every statement is refused until the caller
 // rolls back.
+//
+// open() does not run a statement without rows: the server reads it, so
+// that what it finds wrong with it is the error (as the embedded engine
+// reports it), and it is then refused ("The statement returns no rows").
 class PostgresConnection : public Connection {
 public:
     explicit PostgresConnection(const QStringList& params);
