@@ -17,7 +17,8 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" --timeout 600
 # DbTest) builds run once more, each database then a new one on the
 # cluster (MIXCORTE_ENGINE=postgresql).
 server_suites=(server_tests data_tests module_tests report_tests search_tests framework_tests filter_tests
-  dbcontrols_tests mixcorte_detail_tests mixcorte_detail_screen_tests mixcorte_screen_tests test_db_fetch test_db)
+  dbcontrols_tests mixcorte_detail_tests mixcorte_detail_screen_tests mixcorte_screen_tests test_db_fetch test_db
+  dialect_tests)
 failed=()
 for suite in "${server_suites[@]}"; do
   echo "== $suite on PostgreSQL"

@@ -44,6 +44,11 @@ INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (80,
   'Texto maior que o permitido para o campo.
 Informe um texto mais curto.');
 
+INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (90,
+  '%ORA-01861:%',
+  'Data inválida: o texto informado não está no formato de data esperado.
+Informe a data novamente.');
+
 -- The same refusals as the server engine words them, in Oracle's numbers.
 -- (ORA-01722, a text where a number goes, keeps Oracle's text on both.)
 INSERT INTO VORTA.MENSAGEM_ERRO (ORDEM, PADRAO, MENSAGEM) VALUES (11,

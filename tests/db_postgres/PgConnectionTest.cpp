@@ -271,9 +271,24 @@ TEST_F(PgConnectionTest, AStatementWithoutRowsIsNotOpened)
     EXPECT_EQ(openErrorOf(db(), QStringLiteral("insert into t values (1)")), QStringLiteral("The statement returns no rows"));
 }
 
-// A translation depends on its text alone on this engine: what one
-// connection translated, the next process's connection reads back; a
-// statement that binds a role's password is never kept.
+// What the server finds wrong with such a statement comes first, as the
+// embedded engine reports it; the statement still does not run.
+TEST_F(PgConnectionTest, AStatementWithoutRowsOpenedGivesItsOwnErrorFirst)
+{
+    run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t values (1)")});
+    EXPECT_TRUE(openErrorOf(db(), QStringLiteral("delete t where n >= 'x1'")).startsWith(QLatin1String("ORA-01722")));
+    EXPECT_EQ(openErrorOf(db(), QStringLiteral("delete t where n >= 0")), QStringLiteral("The statement returns no rows"));
+    db().startTransaction();
+    EXPECT_TRUE(openErrorOf(db(), QStringLiteral("delete t where n >= 'x1'")).startsWith(QLatin1String("ORA-01722")));
+    EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from t")), Variant(1.0)); // the transaction goes on
+    db().rollback();
+    EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from t")), Variant(1.0));
+}
+
+// A translation depends on its text alone on this engine unless it looked
+// a column up in the server's catalogue: what one connection translated,
+// the next process's connection reads back; a statement that binds a
+// role's password, or that looked a column up, is never kept.
 class PgKeptTranslationTest : public PostgresTest {
 protected:
     const OwnCacheFolder cache_;
@@ -297,6 +312,16 @@ TEST_F(PgKeptTranslationTest, ARolesPasswordNeverReachesTheFile)
     db().translate(QStringLiteral("SELECT 1 FROM DUAL"));
     ASSERT_GT(OwnCacheFolder::filesKept(), 0);
     EXPECT_FALSE(OwnCacheFolder::anyFileHolds(QStringLiteral("K9X2M4P7Q1")));
+}
+
+TEST_F(PgKeptTranslationTest, ATranslationThatLookedAColumnUpIsNotKept)
+{
+    // A text that is no date in the stored layout has its column looked up:
+    // a DATE column would refuse it.
+    run({QStringLiteral("create table t (s varchar(10))")});
+    const qsizetype before = OwnCacheFolder::filesKept();
+    db().translate(QStringLiteral("insert into t (s) values ('abc')"));
+    EXPECT_EQ(OwnCacheFolder::filesKept(), before);
 }
 
 } // namespace

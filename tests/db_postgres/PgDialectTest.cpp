@@ -117,6 +117,32 @@ TEST_F(PgDialectTest, ARowIsFoundAgainByItsRowid)
         Variant("dois"));
 }
 
+// A DATE column takes a text only as the embedded engine's does, a date in
+// the layout dates are stored in; a text column takes any text.
+TEST_F(PgDialectTest, ADateColumnTakesATextOnlyInTheStoredLayout)
+{
+    run({QStringLiteral("create table item (id number(5), d date, nome varchar2(20))")});
+    const struct {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"insert into item (id, d) values (1, '2024-01-31')", true},
+        {"insert into item (id, nome, d) values (2, 'x', '31/01/2024 10:30:00')", true},
+        {"update item i set nome = 'x', i.d = '2024-01-31' where id = 1", true},
+        {"begin insert into item (id) values (9); update item set d = '31-JAN-24'; end;", true},
+        {"insert into item (id, d, nome) values (3, '2024-01-31 10:30:00', '2024-01-31')", false},
+        {"update item set nome = '31/01/2024', d = '2024-01-31 10:30:00' where id = 3", false},
+        {"insert into item (id, d) values (4, '')", false},
+    };
+    for (const auto& c : cases) {
+        const QString error = errorOf(db(), QString::fromUtf8(c.sql));
+        EXPECT_EQ(error.startsWith(QLatin1String("ORA-01861: literal does not match format string")), c.refused)
+            << c.sql << ": " << error;
+    }
+    EXPECT_EQ(rows(db(), QStringLiteral("select id, d, nome from item order by id")),
+        (Rows{{Variant(3.0), Variant(DateTime{endOfJanuary}), Variant("31/01/2024")}, {Variant(4.0), Variant(), Variant()}}));
+}
+
 TEST_F(PgDialectTest, AnAnonymousBlockIsAllOrNothing)
 {
     run({QStringLiteral("create table t (id number(5) primary key)")});

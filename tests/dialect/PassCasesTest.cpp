@@ -13,6 +13,8 @@ namespace {
 
 TEST(DialectPassCases, EachOracleTextBecomesTheEngineTextOrTheError)
 {
+    if (mixcorte::server::ScratchDatabase::onServer())
+        GTEST_SKIP() << "the PostgreSQL cases of passes.cases are PostgresPassCases', whose translator needs no database";
     const std::vector<PassCase> cases = readPassCases(QStringLiteral(DIALECT_CASES));
     ASSERT_FALSE(cases.empty());
     SchemaDatabase db;

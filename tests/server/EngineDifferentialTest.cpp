@@ -218,6 +218,11 @@ TEST_F(EngineDifferential, TheModulesStatementsGiveTheSameRowsColumnsKindsAndSiz
          {QStringLiteral("SELECT M.ID_MIX_CORTE, NVL('', 'vazio') V, DECODE(M.FORMA_PESAGEM, 'B', NULL, M.FORMA_PESAGEM) F"),
           QStringLiteral("  FROM VORTA_PCP.MIX_CORTE M ORDER BY 3, 1")},
          {}},
+        {"NVL of a text column and a number, of the text's kind and size",
+         {QStringLiteral("SELECT D.ID_MIX_CORTE_DERIVADO, NVL(MP.DESCRICAO, 0) MODELO, NVL(D.ID_MODELO_PALLET, '0') ID"),
+          QStringLiteral("  FROM VORTA_PCP.MIX_CORTE_DERIVADO D, VORTA_PCP.MODELO_PALLET MP"),
+          QStringLiteral(" WHERE MP.ID_MODELO_PALLET(+) = D.ID_MODELO_PALLET ORDER BY 1")},
+         {}},
         {"a text that is no number", {QStringLiteral("SELECT TO_NUMBER('doze') FROM DUAL")}, {}},
         {"a division by zero", {QStringLiteral("SELECT 1 / 0 FROM DUAL")}, {}},
     };
@@ -335,6 +340,14 @@ TEST_F(EngineDifferential, WritesThatTheTablesRefuseFailWithTheSameWordedError)
                                                        "(SELECT SEQUENCIAL_PRODUTO FROM VORTA_PCP.MIX_CORTE_ORIGEM)")},
          {}},
         {"a mix the online accounting refuses", mixInsert, mix(92, QStringLiteral("CONTABILIZAR TESTE"), QStringLiteral("B"))},
+        {"a date column given a text that is no date as dates are stored",
+         {QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE)"),
+          QStringLiteral("VALUES (1, '2023-12-31', 8)")},
+         {}},
+        {"a date column given a date as dates are stored",
+         {QStringLiteral("INSERT INTO VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE)"),
+          QStringLiteral("VALUES (1, '2023-12-31 08:30:00', 8)")},
+         {}},
         {"a write that is allowed", mixInsert, mix(93, QStringLiteral("NOVO MIX"), QStringLiteral("V"))},
     };
     for (const WriteCase& c : cases) {

@@ -186,6 +186,13 @@ Result PgSession::run(const QByteArray& sql, const BoundValues* values)
     return result;
 }
 
+void PgSession::prepareOnly(const QByteArray& sql, const BoundValues& values)
+{
+    ensureConnected();
+    Result result(PQprepare(conn_, "", sql.constData(), int(values.types.size()), values.types.data()));
+    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) raiseFailure(result.get(), sql);
+}
+
 void PgSession::runScript(const QByteArray& sql)
 {
     ensureConnected();

@@ -48,6 +48,9 @@ public:
 
     // Runs one statement; raises the worded error when the server refuses it.
     Result run(const QByteArray& sql, const BoundValues* values = nullptr);
+    // Has the server read one statement without running it; raises the
+    // worded error when the server refuses it.
+    void prepareOnly(const QByteArray& sql, const BoundValues& values);
     // Runs a text of several statements of the server's own SQL at once.
     void runScript(const QByteArray& sql);
     // Runs `work` so that its failure leaves an open transaction as it was

@@ -1,6 +1,7 @@
 #include "PostgresConnection.h"
 
 #include "../Errors.h"
+#include "PgCatalogue.h"
 #include "PgSession.h"
 #include "PgStoredTranslation.h"
 #include "PostgresCursor.h"
@@ -71,8 +72,15 @@ std::shared_ptr<const PgTranslation> PostgresConnection::translation(const QStri
         if (const std::optional<QByteArray> stored = keptTranslations_.find(sql)) {
             if (std::optional<PgTranslation> kept = translationFromStoredForm(*stored)) return std::move(*kept);
         }
-        PgTranslation translated = translateForPostgres(sql);
-        if (const QByteArray form = storedForm(translated); !form.isEmpty()) keptTranslations_.keep(sql, form);
+        // A translation that looked a column up in the server's catalogue
+        // depends on more than its text: it is not kept.
+        bool lookedUp = false;
+        PgTranslation translated = translateForPostgres(sql, [this, &lookedUp](const oracle::ColumnSource& source) {
+            lookedUp = true;
+            const std::optional<DeclaredColumn> column = declaredColumn(*session_, source);
+            return column ? columnInfo(source.column, column->type, column->modifier, true).kind : ColumnKind::Unknown;
+        });
+        if (const QByteArray form = storedForm(translated); !form.isEmpty() && !lookedUp) keptTranslations_.keep(sql, form);
         return translated;
     });
 }
@@ -85,11 +93,11 @@ QString PostgresConnection::translate(const QString& sql)
 std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const ParamList& params)
 {
     const std::shared_ptr<const PgTranslation> tr = translation(sql);
-    if (tr->atomic || tr->statements.size() != 1 || !tr->statements.front().returnsRows)
-        throw DatabaseError(QStringLiteral("The statement returns no rows"));
+    if (tr->atomic || tr->statements.size() != 1) throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const PgStatement& st = tr->statements.front();
     const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
+    if (!st.returnsRows) refuseWithoutRows(st, values);
     if (!session_->transactionOpen()) {
         session_->run("BEGIN");
         session_->readTransaction = true;
@@ -106,6 +114,15 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
         session_->endIdleReadTransaction();
         throw;
     }
+}
+
+// A statement without rows is not run; what the server finds wrong with it
+// (a text compared with a number column) is its error all the same, as the
+// embedded engine reports it.
+void PostgresConnection::refuseWithoutRows(const PgStatement& st, const BoundValues& values)
+{
+    session_->guarded([&] { session_->prepareOnly(st.text.toUtf8(), values); });
+    throw DatabaseError(QStringLiteral("The statement returns no rows"));
 }
 
 // The driver's read transaction ends before a write outside the caller's

@@ -10,6 +10,7 @@
 namespace vdb::postgres {
 
 class PgSession;
+struct BoundValues;
 
 // A connection to a PostgreSQL server over libpq, spoken to in the Oracle
 // dialect (PostgresDialect.h). Opening parameters: "SERVER NAME" (a libpq
@@ -33,6 +34,10 @@ class PgSession;
 // again, and prepares the new session as setSessionPreparation says, unless
 // a transaction was open: then every statement is refused until the caller
 // rolls back.
+//
+// open() does not run a statement without rows: the server reads it, so
+// that what it finds wrong with it is the error (as the embedded engine
+// reports it), and it is then refused ("The statement returns no rows").
 class PostgresConnection : public Connection {
 public:
     explicit PostgresConnection(const QStringList& params);
@@ -53,11 +58,13 @@ public:
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);
     int run(const PgStatement& statement, const ParamList& params);
+    [[noreturn]] void refuseWithoutRows(const PgStatement& statement, const BoundValues& values);
     void endReadTransaction();
 
     std::shared_ptr<PgSession> session_;
     TranslationCache<PgTranslation> translations_;
-    // A translation depends on its text alone: what processes before kept.
+    // What processes before kept of the translations that depend on their
+    // text alone.
     KeptTranslations keptTranslations_;
 };
 

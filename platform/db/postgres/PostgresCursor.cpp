@@ -2,6 +2,7 @@
 
 #include "../Errors.h"
 #include "../RowStore.h"
+#include "PgCatalogue.h"
 #include "PgErrors.h"
 
 #include <libpq-fe.h>
@@ -31,22 +32,13 @@ PgColumns::Reading readingOf(ColumnKind kind, unsigned int type)
 }
 
 // The width of the text column that a source names, from the server's
-// catalogue: the first of its tables that holds it; 0 when none holds it as
-// a text of a stated width.
+// catalogue; 0 when none of its tables holds it as a text of a stated width.
 int declaredTextWidth(PgSession& session, const oracle::ColumnSource& source)
 {
-    static const QByteArray sql = "SELECT CASE WHEN atttypid IN (1042, 1043) AND atttypmod >= 4 THEN atttypmod - 4 "
-                                  "ELSE 0 END FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass($1) "
-                                  "AND attname = $2 AND NOT attisdropped";
-    static const QStringList names = {QStringLiteral("t"), QStringLiteral("c")};
-    // An unquoted name, in capitals as Oracle keeps it, is the server's in lower case.
-    const QString column = source.column == source.column.toUpper() ? source.column.toLower() : source.column;
-    for (const QString& table : source.tables) {
-        const BoundValues values = boundValues(names, {{names[0], Variant(table)}, {names[1], Variant(column)}});
-        const Result found = session.run(sql, &values);
-        if (PQntuples(found.get()) > 0) return QByteArray(PQgetvalue(found.get(), 0, 0)).toInt();
-    }
-    return 0;
+    const std::optional<DeclaredColumn> column = declaredColumn(session, source);
+    if (!column) return 0;
+    const ColumnInfo info = columnInfo(source.column, column->type, column->modifier, true);
+    return info.kind == ColumnKind::String ? info.size : 0;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "PgCommands.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -141,12 +142,45 @@ Tokens concatenation(const Tokens& t, PassContext&)
     return oracle::rewriteConcatenation(typed, QStringLiteral("NULLIF(concat("), QStringLiteral("), '')"));
 }
 
-// NVL is the standard COALESCE:   nvl(a, b)  ->  COALESCE(a, b)
+// An argument that gives the server no type of its own: a parameter or NULL.
+bool hasNoTypeOfItsOwn(const Tokens& arg)
+{
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    return sig.size() == 1
+        && (arg[size_t(sig[0])].kind == Kind::Parameter || isWord(arg[size_t(sig[0])], "NULL"));
+}
+
+// A number written out (12, -0.5), as a text of no type; empty for anything else.
+QString numberAsUntypedText(const Tokens& arg)
+{
+    const std::vector<int> sig = significantIn(arg, {0, size(arg)});
+    const bool signedNumber = sig.size() == 2
+        && (isSymbol(arg[size_t(sig[0])], "-") || isSymbol(arg[size_t(sig[0])], "+"));
+    if (sig.empty() || sig.size() > 2 || (sig.size() == 2 && !signedNumber)
+        || arg[size_t(sig.back())].kind != Kind::Number)
+        return {};
+    QString text;
+    for (const int k : sig) text += arg[size_t(k)].text;
+    return u'\'' + text + u'\'';
+}
+
+// NVL is the standard COALESCE, of the type of its first argument, as in
+// Oracle, which converts the second to it. The server gives a text of no
+// type the other argument's type, so a number written as the second
+// argument is written as one, which a text column then takes as a text:
+//   nvl(a, b)  ->  COALESCE(a, b)        nvl(descricao, 0)  ->  COALESCE(descricao, '0')
+// A first argument of no type of its own (a parameter, NULL) takes the
+// second's, the number's.
 Tokens nvlCalls(const Tokens& t, PassContext&)
 {
     return rewriteCalls(t, "NVL", [](const std::vector<Tokens>& args, Tokens& out) {
         checkArguments(args, 2, 2);
-        appendCall(out, QStringLiteral("COALESCE"), args);
+        const QString number = hasNoTypeOfItsOwn(args[0]) ? QString() : numberAsUntypedText(args[1]);
+        if (number.isEmpty()) {
+            appendCall(out, QStringLiteral("COALESCE"), args);
+            return;
+        }
+        appendCall(out, QStringLiteral("COALESCE"), {args[0], {token(Kind::String, number)}});
     });
 }
 
@@ -542,6 +576,119 @@ const Pass postgresPasses[] = {
     {"numbered parameters", numberedParameters},
 };
 
+// --- texts written for DATE columns ----------------------------------------------
+
+// A text that is a date in the layout the embedded engine stores dates in,
+// 'YYYY-MM-DD HH24:MI:SS', the one layout its DATE columns take.
+bool inStoredDateLayout(const SqlToken& literal)
+{
+    static const QRegularExpression layout(
+        QStringLiteral("^'[0-9]{4}-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'$"));
+    return layout.match(literal.text).hasMatch();
+}
+
+// A table's name as the server reads it: unquoted parts as written, and
+// Oracle's quoted capitals in lower case.
+QString serverTableName(const Tokens& t, const NameChain& chain)
+{
+    QStringList parts;
+    for (const int part : chain.parts) {
+        const SqlToken& tok = t[size_t(part)];
+        parts << (tok.kind == Kind::QuotedName && tok.text == tok.text.toUpper() ? tok.text.toLower() : tok.text);
+    }
+    return parts.join(u'.');
+}
+
+// The column a name (or alias.name) in the span names, in capitals when
+// unquoted, as Oracle folds it; empty for anything else.
+QString columnNamed(const Tokens& t, TokenSpan span)
+{
+    const std::vector<int> sig = significantIn(t, span);
+    if (sig.empty() || !startsChain(t, sig[0]) || readChain(t, sig[0]).end <= sig.back()) return {};
+    const SqlToken& last = t[size_t(readChain(t, sig[0]).parts.back())];
+    return last.kind == Kind::Word ? last.text.toUpper() : namePartText(last);
+}
+
+// The text literal the span holds alone ('' is NULL, no text); -1 when it
+// holds anything else.
+int loneText(const Tokens& t, TokenSpan span)
+{
+    const std::vector<int> sig = significantIn(t, span);
+    return sig.size() == 1 && t[size_t(sig[0])].kind == Kind::String && t[size_t(sig[0])].text != QLatin1String("''")
+        ? sig[0]
+        : -1;
+}
+
+struct WrittenText {
+    QString column;
+    int literal; // token index
+};
+
+// INSERT INTO t (a, b) VALUES ('x', ...): the texts given to listed columns.
+std::vector<WrittenText> insertedTexts(const Tokens& t, int table, int end)
+{
+    const NameChain chain = readChain(t, table);
+    const int open = nextSignificant(t, chain.end, end);
+    if (open >= end || !isSymbol(t[size_t(open)], "(")) return {};
+    const int close = matchingClose(t, open, end);
+    const int values = nextSignificant(t, close + 1, end);
+    const int valuesOpen = values < end ? nextSignificant(t, values + 1, end) : end;
+    if (valuesOpen >= end || !isWord(t[size_t(values)], "VALUES") || !isSymbol(t[size_t(valuesOpen)], "(")) return {};
+    const std::vector<TokenSpan> columns = splitAtCommas(t, {open + 1, close});
+    const std::vector<TokenSpan> items = splitAtCommas(t, {valuesOpen + 1, matchingClose(t, valuesOpen, end)});
+    std::vector<WrittenText> texts;
+    for (size_t k = 0; k < columns.size() && k < items.size() && columns.size() == items.size(); ++k)
+        if (const int literal = loneText(t, items[k]); literal >= 0) texts.push_back({columnNamed(t, columns[k]), literal});
+    return texts;
+}
+
+// UPDATE t [alias] SET a = 'x', ... [WHERE ...]: the texts given to columns.
+std::vector<WrittenText> updatedTexts(const Tokens& t, int table, int end)
+{
+    int set = readChain(t, table).end;
+    while (set < end && !isWord(t[size_t(set)], "SET")) ++set;
+    int where = set;
+    for (; where < end && !isWord(t[size_t(where)], "WHERE"); ++where)
+        if (isSymbol(t[size_t(where)], "(")) where = matchingClose(t, where, end);
+    std::vector<WrittenText> texts;
+    if (set >= end) return texts;
+    for (const TokenSpan assignment : splitAtCommas(t, {set + 1, where})) {
+        const std::vector<int> sig = significantIn(t, assignment);
+        const auto equals = std::find_if(sig.begin(), sig.end(), [&](int k) { return isSymbol(t[size_t(k)], "="); });
+        if (equals == sig.end()) continue;
+        const int literal = loneText(t, {*equals + 1, assignment.end});
+        if (literal >= 0) texts.push_back({columnNamed(t, {assignment.begin, *equals}), literal});
+    }
+    return texts;
+}
+
+// A text written for a DATE column must be a date in the layout dates are
+// stored in, as the embedded engine's DATE column takes no other; the server
+// would read many layouts as a date, and store '31/12/2023' where the other
+// engine refuses it:
+//   insert into t (d) values ('2023-12-31')  ->  ORA-01861: literal does not match format string
+// Applies to the texts given to the columns of INSERT ... (columns) VALUES
+// and to UPDATE ... SET, when `columnKind` tells the columns' kinds.
+void checkTextsForDates(const Tokens& t, const oracle::ColumnKindLookup& columnKind)
+{
+    const std::vector<int> sig = significantIn(t, {0, size(t)});
+    if (!columnKind || sig.size() < 3) return;
+    const bool insert = isWord(t[size_t(sig[0])], "INSERT") && isWord(t[size_t(sig[1])], "INTO");
+    const bool update = isWord(t[size_t(sig[0])], "UPDATE");
+    const int table = insert ? sig[2] : sig[1];
+    if ((!insert && !update) || !startsChain(t, table)) return;
+    const std::vector<WrittenText> texts = insert ? insertedTexts(t, table, size(t)) : updatedTexts(t, table, size(t));
+    const QString tableName = serverTableName(t, readChain(t, table));
+    for (const WrittenText& text : texts) {
+        if (text.column.isEmpty() || inStoredDateLayout(t[size_t(text.literal)])) continue;
+        oracle::ColumnSource source;
+        source.tables = {tableName};
+        source.column = text.column;
+        if (columnKind(source) == ColumnKind::DateTime)
+            throw DatabaseError(QStringLiteral("ORA-01861: literal does not match format string"));
+    }
+}
+
 bool returnsRows(const Tokens& t)
 {
     const int first = nextSignificant(t, 0, size(t));
@@ -550,11 +697,12 @@ bool returnsRows(const Tokens& t)
             || isSymbol(t[size_t(first)], "("));
 }
 
-void translateUnit(const Tokens& statement, PgTranslation& out)
+void translateUnit(const Tokens& statement, PgTranslation& out, const oracle::ColumnKindLookup& columnKind)
 {
     const std::vector<int> sig = significantIn(statement, {0, size(statement)});
     if (sig.empty() || (sig.size() == 1 && isWord(statement[size_t(sig[0])], "NULL"))) return;
     if (setRoleStatements(statement, out)) return;
+    checkTextsForDates(statement, columnKind);
     PassContext c;
     Tokens t = oracle::rewriteOuterJoins(procedureCall(statement), oracle::InnerEntries::CrossJoined);
     PgStatement st;
@@ -577,7 +725,7 @@ QString PgTranslation::text() const
     return parts.join(QStringLiteral(";\n"));
 }
 
-PgTranslation translateForPostgres(const QString& sql)
+PgTranslation translateForPostgres(const QString& sql, const oracle::ColumnKindLookup& columnKind)
 {
     PgTranslation out;
     const Tokens t = tokenizeSql(sql);
@@ -586,9 +734,9 @@ PgTranslation translateForPostgres(const QString& sql)
         if (oracle::isAnonymousBlock(t, unit)) {
             out.atomic = true;
             for (const TokenSpan stmt : oracle::blockStatements(t, unit))
-                translateUnit(Tokens(t.begin() + stmt.begin, t.begin() + stmt.end), out);
+                translateUnit(Tokens(t.begin() + stmt.begin, t.begin() + stmt.end), out, columnKind);
         } else {
-            translateUnit(Tokens(t.begin() + unit.begin, t.begin() + unit.end), out);
+            translateUnit(Tokens(t.begin() + unit.begin, t.begin() + unit.end), out, columnKind);
         }
     }
     return out;

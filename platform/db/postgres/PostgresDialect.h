@@ -42,7 +42,11 @@ struct PgTranslation {
 // a quoted name all in capitals is Oracle's spelling of an unquoted one and
 // is written in lower case; result column names come back in upper case
 // (the cursor turns a name all in lower case to upper case).
+// `columnKind`, when given, tells the declared kind of a table's column: a
+// text written for a DATE column in an INSERT's VALUES or an UPDATE's SET
+// must then be a date in the layout dates are stored in, 'YYYY-MM-DD
+// HH24:MI:SS', as the embedded engine's DATE columns take no other (ORA-01861).
 // Raises DatabaseError for constructs it cannot translate.
-PgTranslation translateForPostgres(const QString& sql);
+PgTranslation translateForPostgres(const QString& sql, const oracle::ColumnKindLookup& columnKind = {});
 
 } // namespace vdb::postgres
