@@ -17,7 +17,7 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +26,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -116,46 +117,82 @@ int runModule(const HostOptions& options, HostSession& session, LoadedModule& mo
 // main thread gets Qt's font database ready and loads the module: the two
 // share nothing until DBSync hands the session's connection to the module,
 // so the start waits for the longer of them rather than for both, which on
-// a server is most of the connection's time. A server's driver is loaded
-// first and the module only after it: loading a library waits while another
-// thread loads one, and the module's loading lasts as long as its start.
+// a server is most of the connection's time. The thread starts first of
+// all and waits for the database to open: a thread's start is itself a
+// wait of a millisecond or more, spent while Qt starts. A server's driver
+// is loaded first and the module only after it: loading a library waits
+// while another thread loads one, and the module's loading lasts as long
+// as its start.
 class SessionOpening {
 public:
-    SessionOpening(const QString& path, const HostOptions& options)
+    struct Request {
+        QString path;
+        int company = 0;
+        int language = 0;
+    };
+
+    SessionOpening()
         : driver_(driverLoaded_.get_future().share())
     {
-        session_ = std::async(std::launch::async, [this, path, company = options.company, language = options.language] {
-            try {
-                vdb::loadDriverFor(path);
-                driverLoaded_.set_value();
-            } catch (...) {
-                driverLoaded_.set_exception(std::current_exception());
-                throw;
-            }
-            auto session = std::make_unique<HostSession>(path);
-            session->prepare(company);
-            session->writeModuleParameters(language, company);
-            return session;
+        session_ = std::async(std::launch::async, [this, request = request_.get_future()]() mutable {
+            return openSession(request.get());
         });
     }
+    // A session never asked for is not opened.
+    ~SessionOpening()
+    {
+        if (!requested_) request_.set_value(std::nullopt);
+    }
+    SessionOpening(const SessionOpening&) = delete;
+    SessionOpening& operator=(const SessionOpening&) = delete;
 
+    void open(const QString& path, const HostOptions& options)
+    {
+        requested_ = true;
+        request_.set_value(Request{path, options.company, options.language});
+    }
     // Waits until the driver is loaded; raises what stopped its loading.
     void waitForTheDriver() const { driver_.get(); }
     // Waits for the prepared session; raises what stopped it.
     std::unique_ptr<HostSession> take() { return session_.get(); }
 
 private:
+    std::unique_ptr<HostSession> openSession(const std::optional<Request>& request)
+    {
+        if (!request) return nullptr;
+        try {
+            vdb::loadDriverFor(request->path);
+            driverLoaded_.set_value();
+        } catch (...) {
+            driverLoaded_.set_exception(std::current_exception());
+            throw;
+        }
+        auto session = std::make_unique<HostSession>(request->path);
+        session->prepare(request->company);
+        session->writeModuleParameters(request->language, request->company);
+        return session;
+    }
+
+    bool requested_ = false;
+    std::promise<std::optional<Request>> request_;
     std::promise<void> driverLoaded_;
     std::shared_future<void> driver_;
     std::future<std::unique_ptr<HostSession>> session_;
 };
 
 // Qt builds its font database (the system's font configuration, the font
-// list) at the first text a widget measures. Done here, it is done while the
-// session connects, instead of inside the module's loading at its start.
-void prepareTheFontDatabase()
+// list) at the first text a widget measures: a fifth of the start. It is
+// built while something else is waited for: on a thread of its own while
+// the module loads and starts (the database is thread-safe, and the first
+// text measured waits for it), or by the main thread while a server's
+// driver loads, as the main thread then has nothing else to do and a thread
+// of its own would compete with the driver's loading for the process's
+// memory maps. The future, when there is one, is waited for as it goes.
+std::future<void> prepareTheFontDatabase(bool whileTheDriverLoads)
 {
-    QFontMetrics(QApplication::font()).height();
+    if (!whileTheDriverLoads) return std::async(std::launch::async, [] { QFontDatabase::families(); });
+    QFontDatabase::families();
+    return {};
 }
 
 // The ERP draws its windows in MS Sans Serif 8 (11 pixels high), as the
@@ -172,6 +209,7 @@ void useTheErpsFont()
 
 int main(int argc, char* argv[])
 {
+    SessionOpening opening;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mixcorte-host"));
     useTheErpsFont();
@@ -183,9 +221,9 @@ int main(int argc, char* argv[])
 
     try {
         const QString path = databasePath(options);
-        SessionOpening opening(path, options);
+        opening.open(path, options);
         std::unique_ptr<HostSession> session;   // outlives the module, whose database uses its connection
-        prepareTheFontDatabase();
+        const std::future<void> fonts = prepareTheFontDatabase(vdb::isServerConnectionText(path));
         opening.waitForTheDriver();
         LoadedModule module(modulePath(options));
         session = opening.take();

@@ -30,7 +30,8 @@ const QString kServerDriver = QStringLiteral("POSTGRESQL");
 void loadServerDriver()
 {
     static const bool loaded = [] {
-        loadSiblingLibrary(reinterpret_cast<const void*>(&loadServerDriver), QStringLiteral("libvdb_postgres.so"));
+        loadSiblingLibrary(reinterpret_cast<const void*>(&loadServerDriver), QStringLiteral("libvdb_postgres.so"),
+            Binding::OwnDependenciesFirst);
         return true;
     }();
     (void)loaded;

@@ -14,7 +14,17 @@ namespace vdb {
 // life of the process: what it registers or the windows it opens keep
 // pointing at its code. Raises Exception naming the file and the loader's
 // reason when it cannot be loaded.
-void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName);
+//
+// With `Binding::OwnDependenciesFirst`, the library and what it pulls in
+// look their symbols up among their own dependencies before the process's
+// (RTLD_DEEPBIND): a server driver's client library and its dependencies
+// then bind without searching the dozens of libraries a Qt program has
+// loaded, which more than halves their loading. Only for a library whose
+// dependencies define nothing the program means to replace for them; with
+// a sanitizer, whose allocator must replace the C library's, it is the
+// plain binding.
+enum class Binding { Process, OwnDependenciesFirst };
+void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName, Binding binding = Binding::Process);
 
 // The file and the folder of the binary that holds `codeInThatBinary`;
 // empty when the loader does not know it.

@@ -81,12 +81,14 @@ PgSession::PgSession(const QString& server, const QString& user, const QString& 
 // session was given, before pg_catalog, so that its timestamp - timestamp
 // is found first (a path that names pg_catalog itself keeps it where it
 // stands); a database without it just has the server's own operators.
+// The settings go in one round trip.
 void PgSession::configure()
 {
-    run("SET DateStyle = ISO, YMD");
-    run("SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', "
-        "NULLIF(pg_catalog.current_setting('search_path'), ''), 'vdb_oracle, pg_catalog'), false)");
-    if (lockTimeoutMs_ >= 0) run("SET lock_timeout = " + QByteArray::number(lockTimeoutMs_));
+    QByteArray settings = "SET DateStyle = ISO, YMD; "
+                          "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', "
+                          "NULLIF(pg_catalog.current_setting('search_path'), ''), 'vdb_oracle, pg_catalog'), false)";
+    if (lockTimeoutMs_ >= 0) settings += "; SET lock_timeout = " + QByteArray::number(lockTimeoutMs_);
+    runScript(settings);
 }
 
 PgSession::~PgSession()
