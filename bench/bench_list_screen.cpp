@@ -178,7 +178,8 @@ struct Paired {
 // Alternating pairs: bare then host, host then bare, and so on.
 Paired inPairs(const Program& host, const Program& bare, int pairs)
 {
-    if (!runOnce(host) || !runOnce(bare)) return {};   // warms the file cache for both
+    // Warms the file cache for both, and keeps the host's translations.
+    if (!runOnce(host) || !runOnce(bare)) return {};
     std::vector<double> hostMs, bareMs, ratios, hostCpu, bareCpu, cpuRatios;
     for (int pair = 0; pair < pairs; ++pair) {
         std::optional<Run> h, b;
@@ -314,6 +315,11 @@ int main(int argc, char** argv)
         }
         if (options.instructions && !valgrind.isEmpty()) {
             std::fprintf(stderr, "counting instructions under callgrind...\n");
+            // As before the pairs: the file cache warm for both, and the
+            // host's translations kept by a start before, as at every start
+            // of a workstation but its first.
+            runOnce(host);
+            runOnce(bare);
             const QString size = QString::number(mixes);
             counted[mixes] = {instructions(valgrind, host, profiles + QStringLiteral("/host-") + size + ".out"),
                               instructions(valgrind, bare, profiles + QStringLiteral("/bare-") + size + ".out")};
