@@ -205,6 +205,28 @@ TEST_F(KeptTranslationConnectionTest, ATranslationMadeAfterAnotherConnectionChan
     EXPECT_EQ(openErrorOf(*connect(), countOfX), invalidNumber);
 }
 
+// A connection whose tables another connection changed looks for kept
+// translations of the tables as they are now, not as they were when it
+// first looked.
+TEST_F(KeptTranslationConnectionTest, AfterAnotherConnectionChangedTheTablesTheKeptTranslationsOfTheOldOnesAreNotRead)
+{
+    run({QStringLiteral("CREATE SCHEMA T"), QStringLiteral("CREATE TABLE T.ITEM (A NUMBER(5))"),
+        QStringLiteral("INSERT INTO T.ITEM (A) VALUES (1)")});
+    EXPECT_EQ(openErrorOf(db(), countOfX), invalidNumber);
+    main_.reset();
+
+    auto reader = connect();
+    reader->translate(QStringLiteral("SELECT 1 FROM DUAL"));
+    auto changer = connect();
+    changer->execute(QStringLiteral("DROP TABLE T.ITEM"), {});
+    changer->execute(QStringLiteral("CREATE TABLE T.ITEM (A VARCHAR2(10))"), {});
+    changer->execute(QStringLiteral("INSERT INTO T.ITEM (A) VALUES ('x')"), {});
+    changer.reset();
+
+    EXPECT_EQ(rows(*reader, QStringLiteral("SELECT A FROM T.ITEM")), (Rows{{Variant(QStringLiteral("x"))}}));
+    EXPECT_EQ(scalar(*reader, countOfX), Variant(1.0));
+}
+
 TEST_F(KeptTranslationConnectionTest, ARolesPasswordNeverReachesTheFile)
 {
     run({QStringLiteral("insert into \"VDB$ROLE\" (name, salt, password_hash) values ('VORTA_USER', '77aa', '%1')")

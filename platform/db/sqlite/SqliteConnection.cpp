@@ -105,9 +105,13 @@ std::shared_ptr<const SqliteConnection::Translated> SqliteConnection::translatio
 }
 
 // A translation kept by a process before is taken as it is; a new one is
-// kept unless the tables changed while it was made.
+// kept unless the tables changed while it was made. Kept translations are
+// looked for under the fingerprint of the tables as they are now, also
+// after another connection changed them.
 Translation SqliteConnection::translatedWithColumnKinds(const QString& sql)
 {
+    if (keptTranslations_ && catalogue::schemaVersion(*db_) != keptTranslationsSchemaVersion_)
+        keptTranslations_.reset();
     KeptTranslations& kept = keptTranslations();
     if (const std::optional<QByteArray> stored = kept.find(sql)) {
         if (std::optional<Translation> translation = translationFromStoredForm(*stored)) return std::move(*translation);
