@@ -13,12 +13,12 @@ MIXCORTE_PG="$("$root/scripts/pg_cluster.sh" start "$pgdir")"
 export MIXCORTE_PG
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" --timeout 600
 
-# The suites whose databases ScratchDatabase (or the data engine tests'
-# DbTest) builds run once more, each database then a new one on the
+# The suites whose databases ScratchDatabase (or the tests' own
+# EngineDatabase) builds run once more, each database then a new one on the
 # cluster (MIXCORTE_ENGINE=postgresql).
 server_suites=(server_tests data_tests module_tests report_tests search_tests framework_tests filter_tests
   dbcontrols_tests mixcorte_detail_tests mixcorte_detail_screen_tests mixcorte_screen_tests test_db_fetch test_db
-  dialect_tests)
+  dialect_tests test_ui test_grid test_ui_fetch)
 failed=()
 for suite in "${server_suites[@]}"; do
   echo "== $suite on PostgreSQL"

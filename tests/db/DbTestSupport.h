@@ -1,17 +1,14 @@
 #pragma once
 
-#include "Driver.h"
+#include "EngineDatabase.h"
 #include "Errors.h"
 #include "TDataSource.h"
 #include "TDatabase.h"
 #include "TQuery.h"
 #include "TUpdateSQL.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,21 +27,15 @@ inline void setItemUpdates(vdb::TUpdateSQL& update)
     update.DeleteSQL = {QStringLiteral("DELETE FROM T.ITEM WHERE ID = :OLD_ID")};
 }
 
-// Every test gets a database file of its own in a temporary folder, a
-// database component with the alias TESTDB on it, and the table T.ITEM with
-// the rows 1 ONE, 2 TWO, 3 THREE. With MIXCORTE_ENGINE=postgresql the
-// database is instead a new database of the server MIXCORTE_PG names,
-// dropped at the end.
+// Every test gets a database of its own on the engine MIXCORTE_ENGINE
+// chooses (EngineDatabase), a database component with the alias TESTDB on
+// it, and the table T.ITEM with the rows 1 ONE, 2 TWO, 3 THREE.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        if (onServer()) createServerDatabase();
         database = std::make_unique<vdb::TDatabase>();
-        database->DriverName = driverName();
-        database->Params = connectionLines();
-        database->SetDatabaseName(kAlias);
+        engineDatabase.connect(*database, kAlias);
         exec(QStringLiteral("CREATE SCHEMA T"));
         exec(QStringLiteral("CREATE TABLE T.ITEM (ID NUMBER PRIMARY KEY, NAME VARCHAR2(30), NOTE CLOB, "
                             "PRICE NUMBER, BORN DATE)"));
@@ -54,27 +45,11 @@ protected:
         setItemUpdates(update);
     }
 
-    void TearDown() override
-    {
-        database.reset();
-        if (serverDatabase.isEmpty()) return;
-        administration()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase), {});
-    }
-
-    static bool onServer()
-    {
-        return qEnvironmentVariable("MIXCORTE_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
-    }
-
-    QString dbPath() const { return dir.filePath(QStringLiteral("test.db")); }
+    void TearDown() override { database.reset(); }
 
     // The driver and the parameters of another connection to the test's database.
-    QString driverName() const { return onServer() ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE"); }
-    QStringList connectionLines() const
-    {
-        return {QStringLiteral("SERVER NAME=")
-                + (onServer() ? qEnvironmentVariable("MIXCORTE_PG") + QStringLiteral(" dbname=") + serverDatabase : dbPath())};
-    }
+    QString driverName() const { return engineDatabase.driverName(); }
+    QStringList connectionLines() const { return engineDatabase.connectionLines(); }
 
     void exec(const QString& sql)
     {
@@ -116,24 +91,9 @@ protected:
         return rows;
     }
 
-    QTemporaryDir dir;
-    QString serverDatabase;
+    EngineDatabase engineDatabase;
     std::unique_ptr<vdb::TDatabase> database;
     vdb::TUpdateSQL update;
-
-private:
-    static std::unique_ptr<vdb::Connection> administration()
-    {
-        return vdb::openConnection(QStringLiteral("POSTGRESQL"), {QStringLiteral("SERVER NAME=") + qEnvironmentVariable("MIXCORTE_PG")});
-    }
-
-    void createServerDatabase()
-    {
-        static std::atomic<int> count{0};
-        const QString name = QStringLiteral("vdb_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++count);
-        administration()->execute(QStringLiteral("CREATE DATABASE ") + name, {});
-        serverDatabase = name;
-    }
 };
 
 // Records the dataset events by name, in the order they run.

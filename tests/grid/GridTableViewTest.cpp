@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "EngineDatabase.h"
 #include "TDataSource.h"
 #include "TDatabase.h"
 #include "TField.h"
@@ -10,7 +11,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
 #include <vector>
@@ -23,17 +23,15 @@ using uitest::showActive;
 const QString kAlias = QStringLiteral("CXGRID");
 
 // A grid with one level showing a data-bound table view over a real
-// database file: ID, NAME, PRICE rows (1 PEAR 2.5), (2 APPLE 1250.25),
-// (3 FIG null), (4 BANANA 10), read in the order of ID.
+// database (on the engine MIXCORTE_ENGINE chooses): ID, NAME, PRICE rows
+// (1 PEAR 2.5), (2 APPLE 1250.25), (3 FIG null), (4 BANANA 10), read in the
+// order of ID.
 class GridTableViewTest : public UiTest {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        database.DriverName = QStringLiteral("SQLITE");
-        database.Params = {QStringLiteral("SERVER NAME=") + dir.filePath(QStringLiteral("cxgrid.db"))};
-        database.SetDatabaseName(kAlias);
+        engineDatabase.connect(database, kAlias);
         exec(QStringLiteral("CREATE SCHEMA T"));
         exec(QStringLiteral("CREATE TABLE T.FRUIT (ID NUMBER PRIMARY KEY, NAME VARCHAR2(30), PRICE NUMBER)"));
         exec(QStringLiteral("INSERT INTO T.FRUIT VALUES (1, 'PEAR', 2.5)"));
@@ -101,7 +99,7 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
 
-    QTemporaryDir dir;
+    dbtest::EngineDatabase engineDatabase{QStringLiteral("cxgrid.db")};
     vdb::TDatabase database;
     vdb::TQuery query;
     vdb::TDataSource source;

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "EngineDatabase.h"
 #include "Errors.h"
 #include "TDBGrid.h"
 #include "TDataSource.h"
@@ -9,7 +10,6 @@
 
 #include <QHeaderView>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -21,17 +21,14 @@ using uitest::showActive;
 
 const QString kAlias = QStringLiteral("UIGRID");
 
-// A grid on a form, showing a query over a real database file with the rows
-// 1 ONE, 2 TWO, 3 THREE.
+// A grid on a form, showing a query over a real database (on the engine
+// MIXCORTE_ENGINE chooses) with the rows 1 ONE, 2 TWO, 3 THREE.
 class DBGridTest : public UiTest {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        database.DriverName = QStringLiteral("SQLITE");
-        database.Params = {QStringLiteral("SERVER NAME=") + dir.filePath(QStringLiteral("grid.db"))};
-        database.SetDatabaseName(kAlias);
+        engineDatabase.connect(database, kAlias);
         exec(QStringLiteral("CREATE SCHEMA T"));
         exec(QStringLiteral("CREATE TABLE T.ITEM (ID NUMBER PRIMARY KEY, NAME VARCHAR2(30))"));
         exec(QStringLiteral("INSERT INTO T.ITEM (ID, NAME) VALUES (1, 'ONE')"));
@@ -71,7 +68,7 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    QTemporaryDir dir;
+    dbtest::EngineDatabase engineDatabase{QStringLiteral("grid.db")};
     vdb::TDatabase database;
     vdb::TQuery query;
     vdb::TDataSource source;

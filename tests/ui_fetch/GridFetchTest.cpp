@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 
+#include "EngineDatabase.h"
 #include "TDBGrid.h"
 #include "TDataSource.h"
 #include "TDatabase.h"
@@ -11,7 +12,6 @@
 #include "TQuery.h"
 
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -26,10 +26,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        database.DriverName = QStringLiteral("SQLITE");
-        database.Params = {QStringLiteral("SERVER NAME=") + dir.filePath(QStringLiteral("fetch.db"))};
-        database.SetDatabaseName(kAlias);
+        engineDatabase.connect(database, kAlias);
         exec(QStringLiteral("CREATE SCHEMA T"));
         exec(QStringLiteral("CREATE TABLE T.ITEM (ID NUMBER PRIMARY KEY, NAME VARCHAR2(30))"));
         database.StartTransaction();
@@ -67,7 +64,7 @@ protected:
     int rows() const { return grid->model()->rowCount(); }
     QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
 
-    QTemporaryDir dir;
+    dbtest::EngineDatabase engineDatabase{QStringLiteral("fetch.db")};
     vdb::TDatabase database;
     vdb::TQuery query;
     vdb::TDataSource source;
