@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../Driver.h"
-#include "../TranslationCache.h"
 #include "../KeptTranslations.h"
+#include "../TranslationCache.h"
 #include "Catalogue.h"
 #include "OracleDialect.h"
 
