@@ -30,7 +30,6 @@ struct ColumnSource {
     QStringList tables; // table names (SCHEMA.TABLE, in capitals) that may hold `column`, first match wins
     QString column;
     int width = 0; // text width the statement declares: RPAD(x, 30), a literal
-    friend bool operator==(const ColumnSource&, const ColumnSource&) = default;
 };
 
 // The declared kind of the table column a source names (Unknown when it

@@ -26,7 +26,6 @@ struct EngineStatement {
     qint64 start = 1; // CreateSequence
     qint64 increment = 1; // CreateSequence
     QString password; // SetRole; never shown
-    friend bool operator==(const EngineStatement&, const EngineStatement&) = default;
 };
 
 // The result of translating one statement text.
@@ -36,7 +35,6 @@ struct Translation {
     bool touchesCatalogue = false; // names a "VDB$" table or creates a schema or sequence
     bool changesTables = false; // CREATE, DROP or ALTER: translations made before may read old column types
     QString text() const; // for diagnostics; never holds a password
-    friend bool operator==(const Translation&, const Translation&) = default;
 };
 
 // Rewrites a statement text in the Oracle dialect into what the engine runs:
