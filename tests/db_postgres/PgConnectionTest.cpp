@@ -104,6 +104,47 @@ TEST_F(PgConnectionTest, AChunkThatFailsLeavesTheCursorFailingAndTheConnectionUs
     }
 }
 
+// A statement that fails on its first rows fails when opened, wherever it
+// is opened: with no transaction open (the driver's read transaction, the
+// cursor and its first rows go to the server together), beside another
+// open cursor, or in the caller's transaction. The connection goes on as
+// after any failed statement: the other cursor reads all its rows, a write
+// outside a transaction is committed, the caller's transaction keeps what
+// it did before.
+TEST_F(PgConnectionTest, AStatementThatFailsOnItsFirstRowsFailsWhenOpened)
+{
+    enum class Around { Nothing, AnotherCursor, CallersTransaction };
+    for (const Around around : {Around::Nothing, Around::AnotherCursor, Around::CallersTransaction}) {
+        SCOPED_TRACE(int(around));
+        run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (n numeric(10))")});
+        if (around == Around::CallersTransaction) {
+            db().startTransaction();
+            db().execute(QStringLiteral("insert into t values (1)"), {});
+        }
+        std::unique_ptr<Cursor> other;
+        if (around == Around::AnotherCursor)
+            other = db().open(QStringLiteral("select g from generate_series(1, %1) g").arg(manyRows), {});
+        QString error;
+        try {
+            db().open(QStringLiteral("select 1 / (g - 1) q from generate_series(1, 10) g"), {});
+        } catch (const DatabaseError& e) {
+            error = e.message();
+        }
+        EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
+
+        EXPECT_EQ(rows(db(), QStringLiteral("select 1 from dual")), (Rows{{Variant(1.0)}}));
+        db().execute(QStringLiteral("insert into t values (2)"), {});
+        if (other) {
+            int read = 0;
+            while (other->next()) ++read;
+            EXPECT_EQ(read, manyRows);
+        }
+        if (around == Around::CallersTransaction) db().commit();
+        EXPECT_EQ(rows(*connect(), QStringLiteral("select count(*) from t")),
+            (Rows{{Variant(around == Around::CallersTransaction ? 2.0 : 1.0)}}));
+    }
+}
+
 // A statement keeps the description of its columns from one opening to the
 // next only while the server describes them alike: a table made again with
 // another type, width or set of columns is described as it now stands.

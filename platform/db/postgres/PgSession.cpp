@@ -145,17 +145,14 @@ void PgSession::runOnReconnect(const PgTranslation& translation)
 void PgSession::restoreSession()
 {
     if (onReconnect_.empty()) return;
-    run("BEGIN");
-    try {
-        for (const PgStatement& st : onReconnect_) {
-            const BoundValues values = boundValues(st.paramNames, st.ownValues);
-            run(st.text.toUtf8(), &values);
-        }
-    } catch (...) {
-        runQuietly("ROLLBACK");
-        throw;
+    std::vector<BoundValues> values;
+    values.reserve(onReconnect_.size());
+    std::vector<TripStatement> statements;
+    for (const PgStatement& st : onReconnect_) {
+        values.push_back(boundValues(st.paramNames, st.ownValues));
+        statements.push_back({st.text.toUtf8(), &values.back()});
     }
-    run("COMMIT");
+    runInOwnTransaction(statements);
 }
 
 // The statements the session was given after connecting, run again on the
@@ -186,6 +183,63 @@ Result PgSession::run(const QByteArray& sql, const BoundValues* values)
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raiseFailure(raw, sql);
     return result;
+}
+
+bool PgSession::send(const TripStatement& statement)
+{
+    const BoundValues* v = statement.values;
+    return v ? PQsendQueryParams(conn_, statement.sql.constData(), int(v->values.size()), v->types.data(),
+                   v->values.data(), v->lengths.data(), v->formats.data(), 0)
+             : PQsendQueryParams(conn_, statement.sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+std::vector<Result> PgSession::runInOneTrip(const std::vector<TripStatement>& statements)
+{
+    ensureConnected();
+    if (!PQenterPipelineMode(conn_)) raiseFailure(nullptr, statements.front().sql);
+    bool sent = std::all_of(statements.begin(), statements.end(), [this](const TripStatement& st) { return send(st); });
+    sent = sent && PQpipelineSync(conn_);
+    std::vector<Result> results;
+    Result failure;
+    QByteArray failedSql = statements.front().sql;
+    size_t answered = 0;
+    for (; sent && answered < statements.size(); ++answered) {
+        Result result(PQgetResult(conn_));
+        if (!result) break;   // the connection is gone
+        // Each statement's results end with a null one.
+        while (pg_result* more = PQgetResult(conn_)) PQclear(more);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.push_back(std::move(result));
+        } else if (!failure) {
+            failure = std::move(result);   // the statements after it come back aborted
+            failedSql = statements[answered].sql;
+        }
+    }
+    if (sent && answered == statements.size()) {
+        const Result sync(PQgetResult(conn_));
+        sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(conn_);
+    if (failure || !sent || results.size() != statements.size()) raiseFailure(failure.get(), failedSql);
+    return results;
+}
+
+std::vector<Result> PgSession::runInOwnTransaction(const std::vector<TripStatement>& statements)
+{
+    std::vector<TripStatement> trip{{"BEGIN"}};
+    trip.insert(trip.end(), statements.begin(), statements.end());
+    trip.push_back({"COMMIT"});
+    std::vector<Result> results;
+    try {
+        results = runInOneTrip(trip);
+    } catch (...) {
+        runQuietly("ROLLBACK");
+        throw;
+    }
+    results.pop_back();
+    results.erase(results.begin());
+    return results;
 }
 
 void PgSession::prepareOnly(const QByteArray& sql, const BoundValues& values)
@@ -273,12 +327,26 @@ void PgSession::removeCursor(OpenCursor* cursor)
     endIdleReadTransaction();
 }
 
+bool PgSession::readTransactionIdle() const
+{
+    return cursors_.empty() && readTransaction && !userTransaction && guardDepth_ == 0;
+}
+
 void PgSession::endIdleReadTransaction()
 {
-    if (cursors_.empty() && readTransaction && !userTransaction && guardDepth_ == 0) {
-        readTransaction = false;
-        runQuietly("COMMIT");
-    }
+    if (!readTransactionIdle()) return;
+    readTransaction = false;
+    runQuietly("COMMIT");
+}
+
+// A cursor declared without WITH HOLD closes when its transaction ends.
+void PgSession::closeCursor(OpenCursor* cursor, const QByteArray& name)
+{
+    std::erase(cursors_, cursor);
+    if (readTransactionIdle())
+        endIdleReadTransaction();
+    else
+        runQuietly(("CLOSE " + name).constData());
 }
 
 void PgSession::keepRestOfCursors()

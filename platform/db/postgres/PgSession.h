@@ -48,6 +48,20 @@ public:
 
     // Runs one statement; raises the worded error when the server refuses it.
     Result run(const QByteArray& sql, const BoundValues* values = nullptr);
+    // One statement of a round trip: its text and its values, if any.
+    struct TripStatement {
+        QByteArray sql;
+        const BoundValues* values = nullptr;
+    };
+    // Runs the statements in order in one round trip to the server (libpq's
+    // pipeline mode) and returns their results. The first one the server
+    // refuses raises its worded error; the ones after it are not run, and a
+    // transaction that they are in is left for the caller to end.
+    std::vector<Result> runInOneTrip(const std::vector<TripStatement>& statements);
+    // Runs the statements in a transaction of their own, begun and committed
+    // in the same round trip, and returns their results; a failure rolls
+    // every one of them back.
+    std::vector<Result> runInOwnTransaction(const std::vector<TripStatement>& statements);
     // Has the server read one statement without running it; raises the
     // worded error when the server refuses it.
     void prepareOnly(const QByteArray& sql, const BoundValues& values);
@@ -83,6 +97,10 @@ public:
     // The cursor closed its server-side cursor: the driver's own read
     // transaction ends with the last one.
     void removeCursor(OpenCursor* cursor);
+    // Closes the cursor's server-side cursor `name`: when it is the last
+    // cursor of the driver's own read transaction, by ending that
+    // transaction (which closes it), else with CLOSE.
+    void closeCursor(OpenCursor* cursor, const QByteArray& name);
     void endIdleReadTransaction();
     // Every open cursor keeps its rest in memory (before a transaction ends).
     void keepRestOfCursors();
@@ -93,6 +111,8 @@ public:
 private:
     void configure();
     bool holdsNothingBut(const OpenCursor* self) const;
+    bool readTransactionIdle() const;
+    bool send(const TripStatement& statement);
     void prepareAgain();
     // Runs `work` with the session's statements kept from preparing it again.
     void whilePreparing(const std::function<void()>& work);

@@ -41,6 +41,12 @@ ParamList withOwnValues(const PgStatement& st, const ParamList& params)
     return all;
 }
 
+int changedRows(const Result& result)
+{
+    const char* tuples = PQcmdTuples(result.get());
+    return tuples && *tuples ? QByteArray(tuples).toInt() : 0;
+}
+
 } // namespace
 
 PostgresConnection::PostgresConnection(const QStringList& params)
@@ -98,16 +104,22 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
     session_->ensureConnected();
     if (!st.returnsRows) refuseWithoutRows(st, values);
-    if (!session_->transactionOpen()) {
-        session_->run("BEGIN");
-        session_->readTransaction = true;
-    }
     const QByteArray name = session_->newCursorName();
+    const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8();
     try {
+        if (!session_->transactionOpen()) {
+            // The driver's read transaction, the cursor and its first rows
+            // in one round trip.
+            session_->readTransaction = true;
+            std::vector<Result> begun =
+                session_->runInOneTrip({{"BEGIN"}, {declare, &values}, {PostgresCursor::fetchStatement(name)}});
+            return std::make_unique<PostgresCursor>(session_, name, std::move(begun.back()), st.lastColumns,
+                                                    st.columnSources);
+        }
         std::unique_ptr<Cursor> cursor;
         session_->guarded([&] {
-            session_->run("DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8(), &values);
-            cursor = std::make_unique<PostgresCursor>(session_, name, st.lastColumns, st.columnSources);
+            session_->run(declare, &values);
+            cursor = std::make_unique<PostgresCursor>(session_, name, Result(), st.lastColumns, st.columnSources);
         });
         return cursor;
     } catch (...) {
@@ -142,18 +154,27 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
     session_->ensureConnected();
     endReadTransaction();
     const bool ownTransaction = !session_->userTransaction && (tr->atomic || tr->statements.size() > 1);
-    if (ownTransaction) session_->run("BEGIN");
-    int changed = 0;
-    try {
+    int changed = ownTransaction ? runInOwnTransaction(tr->statements, params) : 0;
+    if (!ownTransaction) {
         session_->guarded([&] {
             for (const PgStatement& st : tr->statements) changed += run(st, params);
         });
-    } catch (...) {
-        if (ownTransaction) session_->runQuietly("ROLLBACK");
-        throw;
     }
-    if (ownTransaction) session_->run("COMMIT");
     if (tr->setsRole) session_->runOnReconnect(*tr);
+    return changed;
+}
+
+int PostgresConnection::runInOwnTransaction(const std::vector<PgStatement>& statements, const ParamList& params)
+{
+    std::vector<BoundValues> values;
+    values.reserve(statements.size());
+    std::vector<PgSession::TripStatement> trip;
+    for (const PgStatement& st : statements) {
+        values.push_back(boundValues(st.paramNames, withOwnValues(st, params)));
+        trip.push_back({st.text.toUtf8(), &values.back()});
+    }
+    int changed = 0;
+    for (const Result& result : session_->runInOwnTransaction(trip)) changed += changedRows(result);
     return changed;
 }
 
@@ -168,9 +189,7 @@ void PostgresConnection::executeNative(const QString& script)
 int PostgresConnection::run(const PgStatement& st, const ParamList& params)
 {
     const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
-    const Result result = session_->run(st.text.toUtf8(), &values);
-    const char* tuples = PQcmdTuples(result.get());
-    return tuples && *tuples ? QByteArray(tuples).toInt() : 0;
+    return changedRows(session_->run(st.text.toUtf8(), &values));
 }
 
 void PostgresConnection::startTransaction()

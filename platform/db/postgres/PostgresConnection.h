@@ -58,6 +58,7 @@ public:
 private:
     std::shared_ptr<const PgTranslation> translation(const QString& sql);
     int run(const PgStatement& statement, const ParamList& params);
+    int runInOwnTransaction(const std::vector<PgStatement>& statements, const ParamList& params);
     [[noreturn]] void refuseWithoutRows(const PgStatement& statement, const BoundValues& values);
     void endReadTransaction();
 

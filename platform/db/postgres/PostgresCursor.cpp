@@ -78,14 +78,22 @@ bool PgColumns::describes(const pg_result* result) const
     return true;
 }
 
-PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
+QByteArray PostgresCursor::fetchStatement(const QByteArray& name)
+{
+    return "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM " + name;
+}
+
+PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name, Result firstChunk,
                                std::shared_ptr<const PgColumns>& described, const std::vector<oracle::ColumnSource>& sources)
     : session_(std::move(session))
     , name_(std::move(name))
 {
     session_->addCursor(this);
     try {
-        fetchChunk();
+        if (firstChunk)
+            take(std::move(firstChunk));
+        else
+            fetchChunk();
     } catch (...) {
         closeOnServer();
         throw;
@@ -107,7 +115,7 @@ void PostgresCursor::fetchChunk()
     if (lost_)
         throw DatabaseError(lostConnectionWording(QStringLiteral("the rest of the rows could not be read")));
     if (!failure_.isEmpty()) throw DatabaseError(failure_);
-    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM " + name_;
+    const QByteArray sql = fetchStatement(name_);
     Result chunk;
     try {
         session_->guarded([&] { chunk = session_->run(sql); }, this);
@@ -118,6 +126,11 @@ void PostgresCursor::fetchChunk()
         closeOnServer();
         throw;
     }
+    take(std::move(chunk));
+}
+
+void PostgresCursor::take(Result chunk)
+{
     const bool last = PQntuples(chunk.get()) < chunkRows;
     chunks_.push_back(std::move(chunk));
     if (last) closeOnServer();
@@ -127,8 +140,10 @@ void PostgresCursor::closeOnServer()
 {
     if (!serverOpen_) return;
     serverOpen_ = false;
-    if (!lost_) session_->runQuietly(("CLOSE " + name_).constData());
-    session_->removeCursor(this);
+    if (lost_)
+        session_->removeCursor(this);
+    else
+        session_->closeCursor(this, name_);
 }
 
 void PostgresCursor::keepRest()

@@ -50,12 +50,15 @@ class PostgresCursor final : public Cursor, private OpenCursor {
 public:
     static constexpr int chunkRows = 500;
 
-    // `name` is a cursor already declared on the session; the first chunk
-    // is fetched here, so a statement that fails on its first rows fails
-    // when opened.
+    // The statement that fetches the next chunk of the cursor `name`.
+    static QByteArray fetchStatement(const QByteArray& name);
+    // `name` is a cursor already declared on the session; `firstChunk` is
+    // the result of its first fetchStatement when the caller ran it, else
+    // the first chunk is fetched here, so a statement that fails on its
+    // first rows fails when opened.
     // `described` is the statement's slot for the description of its
     // columns (PgColumns), read and written here; `sources` its select list.
-    PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name,
+    PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name, Result firstChunk,
                    std::shared_ptr<const PgColumns>& described, const std::vector<oracle::ColumnSource>& sources);
     ~PostgresCursor() override;
 
@@ -69,6 +72,7 @@ private:
     void keepRest() override;
     void connectionLost() override;
     void fetchChunk();
+    void take(Result chunk);
     void closeOnServer();
     const char* field(int column, int& length) const;
     const pg_result* currentChunk() const;
