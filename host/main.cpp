@@ -146,8 +146,10 @@ public:
     SessionOpening(const SessionOpening&) = delete;
     SessionOpening& operator=(const SessionOpening&) = delete;
 
+    // The first request is the one opened.
     void open(const QString& path, const HostOptions& options)
     {
+        if (requested_) return;
         requested_ = true;
         request_.set_value(Request{path, options.company, options.language});
     }
@@ -180,6 +182,24 @@ private:
     std::future<std::unique_ptr<HostSession>> session_;
 };
 
+// A server's session starts opening before Qt starts when the arguments
+// parse without any of Qt's own options: a server's connection is most of
+// such a start. A database file, which the host may have to make first,
+// waits for Qt; so does anything that fails here, to be reported there.
+void openAServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    HostOptions options;
+    QString error;
+    if (!parseHostOptions(arguments, options, error)) return;
+    try {
+        const QString path = mixcorte::server::databaseToUse(options.databasePath);
+        if (vdb::isServerConnectionText(path)) opening.open(path, options);
+    } catch (const std::exception&) {
+    }
+}
+
 // Qt builds its font database (the system's font configuration, the font
 // list) at the first text a widget measures: a fifth of the start. It is
 // built while something else is waited for: on a thread of its own while
@@ -210,6 +230,7 @@ void useTheErpsFont()
 int main(int argc, char* argv[])
 {
     SessionOpening opening;
+    openAServerBeforeQt(opening, argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mixcorte-host"));
     useTheErpsFont();
