@@ -59,13 +59,17 @@ void HostSession::writeModuleParameters(int language, int company)
         {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
         {QStringLiteral("LANGUAGE"), QString::number(language)},
     };
-    vdb::Connection& connection = connectionOf(handle_);
+    // One block, so that a server receives every row in one round trip.
+    QString block = QStringLiteral("BEGIN\n");
+    vdb::ParamList values;
     int order = 0;
     for (const auto& [name, value] : parameters) {
-        connection.execute(
-            QStringLiteral("insert into vorta.vorta_session (name, c_value, n_value) values (:name, :value, :n)"),
-            {{QStringLiteral("name"), vdb::Variant(QStringLiteral("*BDE*") + name)},
-             {QStringLiteral("value"), vdb::Variant(value)},
-             {QStringLiteral("n"), vdb::Variant(++order)}});
+        ++order;
+        block += QStringLiteral("  insert into vorta.vorta_session (name, c_value, n_value) values (:name%1, :value%1, %1);\n")
+                     .arg(order);
+        values.push_back({QStringLiteral("name%1").arg(order), vdb::Variant(QStringLiteral("*BDE*") + name)});
+        values.push_back({QStringLiteral("value%1").arg(order), vdb::Variant(value)});
     }
+    block += QStringLiteral("END;");
+    connectionOf(handle_).execute(block, values);
 }
