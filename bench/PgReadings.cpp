@@ -232,43 +232,62 @@ bool RawSession::exec(const char* sql)
     return ok;
 }
 
+// BEGIN, DECLARE and the first FETCH in one round trip (pipeline mode), as
+// the driver sends them: the FETCH's result, or null with error_ set.
+PGresult* RawSession::declareAndFetch(const std::string& declare, const char* value, const std::string& fetch)
+{
+    PQenterPipelineMode(conn_);
+    PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryParams(conn_, declare.c_str(), value ? 1 : 0, nullptr, &value, nullptr, nullptr, 0);
+    PQsendQueryParams(conn_, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+    PGresult* chunk = nullptr;
+    for (int statement = 0; statement < 3; ++statement) {
+        PGresult* result = PQgetResult(conn_);
+        while (PGresult* end = PQgetResult(conn_)) PQclear(end);   // each statement's results end with a null
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error_.empty())
+            error_ = PQresultErrorMessage(result);
+        if (statement == 2 && status == PGRES_TUPLES_OK)
+            chunk = result;
+        else
+            PQclear(result);
+    }
+    PQclear(PQgetResult(conn_));   // the pipeline's end
+    PQexitPipelineMode(conn_);
+    return chunk;
+}
+
 std::int64_t RawSession::read(const std::string& translated, const std::string* parameter, std::int64_t limit)
 {
     static thread_local KeptRows kept;
     kept.clear();
-    if (!exec("BEGIN")) return -1;
     const std::string declare = "DECLARE bench_cursor NO SCROLL CURSOR FOR " + translated;
-    const char* value = parameter ? parameter->c_str() : nullptr;
-    PGresult* declared = PQexecParams(conn_, declare.c_str(), parameter ? 1 : 0, nullptr, &value, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(declared) == PGRES_COMMAND_OK;
-    if (!ok) error_ = PQresultErrorMessage(declared);
-    PQclear(declared);
-    if (!ok) {
+    const std::string fetch = "FETCH FORWARD " + std::to_string(kFetchRows) + " FROM bench_cursor";
+    PGresult* chunk = declareAndFetch(declare, parameter ? parameter->c_str() : nullptr, fetch);
+    if (!chunk) {
         exec("ROLLBACK");
         return -1;
     }
-    const std::string fetch = "FETCH FORWARD " + std::to_string(kFetchRows) + " FROM bench_cursor";
     std::vector<bool> numbers;
+    for (int c = 0; c < PQnfields(chunk); ++c) numbers.push_back(isNumber(PQftype(chunk, c)));
     std::int64_t rows = 0;
-    for (bool more = true; more && rows < limit;) {
-        PGresult* chunk = PQexec(conn_, fetch.c_str());
-        if (PQresultStatus(chunk) != PGRES_TUPLES_OK) {
-            error_ = PQresultErrorMessage(chunk);
-            PQclear(chunk);
-            break;
-        }
-        if (numbers.empty())
-            for (int c = 0; c < PQnfields(chunk); ++c) numbers.push_back(isNumber(PQftype(chunk, c)));
+    for (;;) {
         const int count = PQntuples(chunk);
-        more = count == kFetchRows;
         for (int r = 0; r < count && rows < limit; ++r, ++rows) {
             kept.keep(chunk, r, numbers);
             kept.read(size_t(rows), numbers.size());
         }
         PQclear(chunk);
+        if (count < kFetchRows || rows >= limit) break;
+        chunk = PQexec(conn_, fetch.c_str());
+        if (PQresultStatus(chunk) != PGRES_TUPLES_OK) {
+            error_ = PQresultErrorMessage(chunk);
+            PQclear(chunk);
+            break;
+        }
     }
-    exec("CLOSE bench_cursor");
-    exec("COMMIT");
+    exec("COMMIT");   // which closes the cursor
     return rows;
 }
 

@@ -2,9 +2,10 @@
 
 // The PostgreSQL side of bench_vdb: the same workloads on a server named by
 // MIXCORTE_PG, read through TQuery and through raw libpq in the same way the
-// driver reads (a server-side cursor in a transaction of its own, fetched
-// FETCH_ROWS rows at a time, every row kept as a dataset keeps it and its
-// values read from that copy). The raw connection is opened with the
+// driver reads (a server-side cursor in a transaction of its own, which
+// one round trip begins, declares and fetches first, then fetched
+// kFetchRows rows at a time and closed by the commit, every row kept as a
+// dataset keeps it and its values read from that copy). The raw connection is opened with the
 // driver's own settings (client encoding, date style), so both sides get
 // the same bytes from the server.
 //
@@ -23,6 +24,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace benchpg {
 
@@ -72,6 +74,7 @@ public:
 
 private:
     bool exec(const char* sql);
+    pg_result* declareAndFetch(const std::string& declare, const char* value, const std::string& fetch);
 
     pg_conn* conn_ = nullptr;
     std::string error_;
