@@ -145,6 +145,21 @@ TEST_F(PgConnectionTest, AStatementThatFailsOnItsFirstRowsFailsWhenOpened)
     }
 }
 
+// A read that has all its rows ends the transaction the driver began for it
+// at once, whatever its connection does next: the rows it locked are free
+// for another workstation while this one does nothing more.
+TEST_F(PgConnectionTest, AReadThatHasAllItsRowsLeavesNothingLocked)
+{
+    run({QStringLiteral("create table t (n numeric(10))"), QStringLiteral("insert into t values (1)")});
+    auto locking = db().open(QStringLiteral("select n from t for update"), {});
+    while (locking->next()) {
+    }
+    auto other = openConnection(QStringLiteral("POSTGRESQL"),
+        {QStringLiteral("SERVER NAME=%1 options=-csearch_path=%2").arg(server_, schema_), QStringLiteral("BUSY TIMEOUT=2000")});
+    EXPECT_EQ(other->execute(QStringLiteral("update t set n = 2"), {}), 1);
+    EXPECT_EQ(rows(db(), QStringLiteral("select n from t")), (Rows{{Variant(2.0)}}));
+}
+
 // A statement keeps the description of its columns from one opening to the
 // next only while the server describes them alike: a table made again with
 // another type, width or set of columns is described as it now stands.

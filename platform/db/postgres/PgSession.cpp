@@ -105,6 +105,7 @@ QString PgSession::masked(const QString& text) const
 
 void PgSession::ensureConnected()
 {
+    collectCommit();
     if (PQstatus(conn_) == CONNECTION_OK) {
         if (unprepared_ && !preparing_) prepareAgain();
         return;
@@ -169,6 +170,7 @@ void PgSession::prepareAgain()
 
 bool PgSession::transactionOpen() const
 {
+    if (commitInFlight_) return false;   // it ends the only transaction there is
     return PQtransactionStatus(conn_) != PQTRANS_IDLE && PQtransactionStatus(conn_) != PQTRANS_UNKNOWN;
 }
 
@@ -302,7 +304,23 @@ void PgSession::guarded(const std::function<void()>& work, const OpenCursor* sel
 
 void PgSession::runQuietly(const char* sql)
 {
+    collectCommit();
     if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, sql));
+}
+
+// Its answer is read, and dropped as runQuietly drops it, before the
+// session's next statement; the server commits it as soon as it arrives.
+void PgSession::commitWithoutWaiting()
+{
+    collectCommit();
+    if (PQstatus(conn_) == CONNECTION_OK) commitInFlight_ = PQsendQuery(conn_, "COMMIT") == 1;
+}
+
+void PgSession::collectCommit()
+{
+    if (!commitInFlight_) return;
+    commitInFlight_ = false;
+    while (pg_result* result = PQgetResult(conn_)) PQclear(result);
 }
 
 QByteArray PgSession::newCursorName()
@@ -336,7 +354,8 @@ void PgSession::endIdleReadTransaction()
 {
     if (!readTransactionIdle()) return;
     readTransaction = false;
-    runQuietly("COMMIT");
+    // Nothing waits for its answer, which runQuietly would drop as well.
+    commitWithoutWaiting();
 }
 
 // A cursor declared without WITH HOLD closes when its transaction ends.

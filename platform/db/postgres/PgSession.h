@@ -101,6 +101,9 @@ public:
     // cursor of the driver's own read transaction, by ending that
     // transaction (which closes it), else with CLOSE.
     void closeCursor(OpenCursor* cursor, const QByteArray& name);
+    // Ends the driver's own read transaction when no cursor, savepoint or
+    // caller's transaction needs it: the COMMIT is sent, and its answer read
+    // when the session next talks to the server.
     void endIdleReadTransaction();
     // Every open cursor keeps its rest in memory (before a transaction ends).
     void keepRestOfCursors();
@@ -112,6 +115,8 @@ private:
     void configure();
     bool holdsNothingBut(const OpenCursor* self) const;
     bool readTransactionIdle() const;
+    void commitWithoutWaiting();
+    void collectCommit();
     bool send(const TripStatement& statement);
     void prepareAgain();
     // Runs `work` with the session's statements kept from preparing it again.
@@ -126,6 +131,7 @@ private:
     int guardDepth_ = 0;
     bool preparing_ = false;     // afterReconnect is running
     bool unprepared_ = false;    // made again, and not prepared yet
+    bool commitInFlight_ = false; // the read transaction's COMMIT, its answer not read yet
     int lockTimeoutMs_ = -1;
     std::vector<PgStatement> onReconnect_;
 };
