@@ -52,7 +52,7 @@
 
 namespace {
 
-constexpr int kDefaultPairs = 15;
+constexpr int kDefaultPairs = 31;   // a median of this many pairs moves little with the machine's load
 constexpr double kGoal = 1.30;
 constexpr double kServerGoal = 1.50;   // the host on PostgreSQL beside the host on SQLite
 const std::vector<int> kSizes = {1000, 100000};
