@@ -59,17 +59,16 @@ void HostSession::writeModuleParameters(int language, int company)
         {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
         {QStringLiteral("LANGUAGE"), QString::number(language)},
     };
-    // One block, so that a server receives every row in one round trip.
-    QString block = QStringLiteral("BEGIN\n");
+    // One statement, so that a server receives every row in one round trip.
+    QStringList rows;
     vdb::ParamList values;
-    int order = 0;
     for (const auto& [name, value] : parameters) {
-        ++order;
-        block += QStringLiteral("  insert into vorta.vorta_session (name, c_value, n_value) values (:name%1, :value%1, %1);\n")
-                     .arg(order);
+        const int order = int(rows.size()) + 1;
+        rows << QStringLiteral("select :name%1, :value%1, %1 from dual").arg(order);
         values.push_back({QStringLiteral("name%1").arg(order), vdb::Variant(QStringLiteral("*BDE*") + name)});
         values.push_back({QStringLiteral("value%1").arg(order), vdb::Variant(value)});
     }
-    block += QStringLiteral("END;");
-    connectionOf(handle_).execute(block, values);
+    connectionOf(handle_).execute(
+        QStringLiteral("insert into vorta.vorta_session (name, c_value, n_value)\n") + rows.join(QStringLiteral("\nunion all\n")),
+        values);
 }

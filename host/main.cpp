@@ -182,22 +182,18 @@ private:
     std::future<std::unique_ptr<HostSession>> session_;
 };
 
-// A server's session starts opening before Qt starts when the arguments
-// parse without any of Qt's own options: a server's connection is most of
-// such a start. A database file, which the host may have to make first,
-// waits for Qt; so does anything that fails here, to be reported there.
-void openAServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
+// A server that the arguments name starts opening before Qt starts when
+// they parse without any of Qt's own options: a server's connection is
+// most of such a start. A database file, which the host may have to make
+// first, and a server named by the configuration wait for Qt.
+void openANamedServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     HostOptions options;
     QString error;
-    if (!parseHostOptions(arguments, options, error)) return;
-    try {
-        const QString path = mixcorte::server::databaseToUse(options.databasePath);
-        if (vdb::isServerConnectionText(path)) opening.open(path, options);
-    } catch (const std::exception&) {
-    }
+    if (parseHostOptions(arguments, options, error) && vdb::isServerConnectionText(options.databasePath))
+        opening.open(options.databasePath, options);
 }
 
 // Qt builds its font database (the system's font configuration, the font
@@ -230,7 +226,7 @@ void useTheErpsFont()
 int main(int argc, char* argv[])
 {
     SessionOpening opening;
-    openAServerBeforeQt(opening, argc, argv);
+    openANamedServerBeforeQt(opening, argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mixcorte-host"));
     useTheErpsFont();

@@ -3,6 +3,7 @@
 // it. This program links the data engine, the server side and Qt only, never
 // the module's code, exactly as a host does.
 
+#include "HostSession.h"
 #include "LoadedModule.h"
 #include "MixCorteExports.h"
 
@@ -123,6 +124,31 @@ TEST(LoadedModule, HostDrivesItThroughItsExportsAndKeepsItsDatabase)
 
     EXPECT_EQ(hostValue(handle, QStringLiteral("select count(*) from dual")), vdb::Variant(1));
     vdb_close(handle);
+}
+
+// What the host's session writes for the module is what the module's
+// connection takes in DBSync, in the order written: the server, the user,
+// the company and the language.
+TEST(LoadedModule, TakesTheParametersTheHostsSessionWrote)
+{
+    DemoDatabase database;
+    HostSession session(database.path());
+    session.prepare(1);
+    session.writeModuleParameters(3, 42);
+
+    LoadedModule module(QStringLiteral(MIXCORTE_MODULE));
+    const auto dbSync = module.resolve<DBSyncProc>("DBSync");
+    const auto libExit = module.resolve<LibExitProc>("LibExit");
+    ASSERT_NE(dbSync, nullptr);
+    ASSERT_NE(libExit, nullptr);
+    dbSync(0, session.handle(), 0);
+
+    EXPECT_EQ(moduleConnection()->Params,
+              (QStringList{QStringLiteral("SERVER NAME=") + database.path(),
+                           QStringLiteral("USER NAME=") + vdb::configParameterValue(QStringLiteral("USER_NAME")),
+                           QStringLiteral("DEFAULT COMPANY=42"), QStringLiteral("LANGUAGE=3")}));
+    libExit();
+    module.unload();
 }
 
 // A date read on the module's connection and on one of the host's own.
