@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -192,8 +193,15 @@ void openANamedServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     HostOptions options;
     QString error;
-    if (parseHostOptions(arguments, options, error) && vdb::isServerConnectionText(options.databasePath))
-        opening.open(options.databasePath, options);
+    if (!parseHostOptions(arguments, options, error) || !vdb::isServerConnectionText(options.databasePath)) return;
+    // The driver loads here while the session's thread starts, which takes
+    // a millisecond or more; that thread loads it too (the second time at
+    // no cost) and reports what stops the loading.
+    try {
+        vdb::loadDriverFor(options.databasePath);
+    } catch (const std::exception&) {
+    }
+    opening.open(options.databasePath, options);
 }
 
 // Qt builds its font database (the system's font configuration, the font
@@ -225,6 +233,9 @@ void useTheErpsFont()
 
 int main(int argc, char* argv[])
 {
+    // Qt takes the first thread that uses it for its main thread: this one
+    // uses it before the session's thread starts.
+    QThread::currentThread();
     SessionOpening opening;
     openANamedServerBeforeQt(opening, argc, argv);
     QApplication app(argc, argv);
