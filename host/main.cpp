@@ -202,6 +202,9 @@ void openANamedServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
     } catch (const std::exception&) {
     }
     opening.open(options.databasePath, options);
+    // While that thread connects, this one starts the driver's client
+    // library, which the connection needs once the server has answered.
+    vdb::prepareClientFor(options.databasePath);
 }
 
 // Qt builds its font database (the system's font configuration, the font

@@ -12,11 +12,16 @@ namespace vdb {
 
 namespace {
 
+struct RegisteredDriver {
+    DriverFactory factory;
+    ClientPreparation prepareClient;
+};
+
 // Built on first use, so drivers that register from static initialisers of
 // other files always find it.
-QHash<QString, DriverFactory>& drivers()
+QHash<QString, RegisteredDriver>& drivers()
 {
-    static QHash<QString, DriverFactory> registry;
+    static QHash<QString, RegisteredDriver> registry;
     return registry;
 }
 
@@ -37,7 +42,7 @@ void loadServerDriver()
     (void)loaded;
 }
 
-const DriverFactory* registeredDriver(const QString& driver)
+const RegisteredDriver* registeredDriver(const QString& driver)
 {
     const auto found = drivers().constFind(driver);
     return found == drivers().constEnd() ? nullptr : &found.value();
@@ -64,9 +69,9 @@ bool startsWithKeywordAndEquals(QStringView text)
 
 } // namespace
 
-void registerDriver(const QString& driverName, DriverFactory factory)
+void registerDriver(const QString& driverName, DriverFactory factory, ClientPreparation prepareClient)
 {
-    drivers().insert(driverName.trimmed().toUpper(), std::move(factory));
+    drivers().insert(driverName.trimmed().toUpper(), RegisteredDriver{std::move(factory), std::move(prepareClient)});
 }
 
 bool isServerConnectionText(const QString& serverName)
@@ -87,9 +92,16 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
     if (driver == QLatin1String("ORACLE") && isServerConnectionText(paramValue(params, QStringLiteral("SERVER NAME"))))
         driver = kServerDriver;
     loadDriverLibraryOf(driver);
-    const DriverFactory* factory = registeredDriver(driver);
-    if (!factory) throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
-    return (*factory)(params);
+    const RegisteredDriver* registered = registeredDriver(driver);
+    if (!registered) throw DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(driverName));
+    return registered->factory(params);
+}
+
+void prepareClientFor(const QString& serverName)
+{
+    if (!isServerConnectionText(serverName)) return;
+    const RegisteredDriver* registered = registeredDriver(kServerDriver);
+    if (registered && registered->prepareClient) registered->prepareClient();
 }
 
 void Cursor::writeRow(RowWriter& row) const

@@ -151,9 +151,20 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
 // first. Raises Exception when the library cannot be loaded.
 void loadDriverFor(const QString& serverName);
 
-// Drivers register themselves here (the SQLite driver does at load).
+// Runs, on the calling thread, the part of a first connection to
+// `serverName` that needs no server: for a server's driver already loaded
+// (loadDriverFor), the start of its client library's own machinery (for
+// PostgreSQL, the cryptography of its password exchange). A program whose
+// connection opens on another thread runs it meanwhile, and that
+// connection then finds it done. Nothing for a file of the embedded
+// engine; raises nothing.
+void prepareClientFor(const QString& serverName);
+
+// Drivers register themselves here (the SQLite driver does at load), with
+// what prepareClientFor runs for them, if anything.
 using DriverFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
-void registerDriver(const QString& driverName, DriverFactory factory);
+using ClientPreparation = std::function<void()>;
+void registerDriver(const QString& driverName, DriverFactory factory, ClientPreparation prepareClient = {});
 
 // Value of a NAME=VALUE line, the name matched without regard to case;
 // an empty text when absent.

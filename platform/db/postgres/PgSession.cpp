@@ -4,6 +4,7 @@
 #include "PgErrors.h"
 
 #include <libpq-fe.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 
@@ -89,6 +90,12 @@ void PgSession::configure()
                           "NULLIF(pg_catalog.current_setting('search_path'), ''), 'vdb_oracle, pg_catalog'), false)";
     if (lockTimeoutMs_ >= 0) settings += "; SET lock_timeout = " + QByteArray::number(lockTimeoutMs_);
     runScript(settings);
+}
+
+void PgSession::prepareClientLibrary()
+{
+    unsigned char drawn[16];
+    RAND_bytes(drawn, int(sizeof drawn));
 }
 
 PgSession::~PgSession()

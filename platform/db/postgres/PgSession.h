@@ -42,6 +42,10 @@ public:
     // than `lockTimeoutMs` fails (ORA-00054); below 0 a lock is waited for
     // as long as it is held, as Oracle waits.
     PgSession(const QString& server, const QString& user, const QString& password, int lockTimeoutMs = -1);
+    // Starts what libpq's first password exchange starts: OpenSSL, whose
+    // random generator draws the exchange's nonce (its configuration read,
+    // the generator seeded). Thread-safe; OpenSSL starts once.
+    static void prepareClientLibrary();
     ~PgSession();
     PgSession(const PgSession&) = delete;
     PgSession& operator=(const PgSession&) = delete;

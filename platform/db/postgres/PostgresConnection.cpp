@@ -15,9 +15,10 @@ namespace vdb::postgres {
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
-    registerDriver(QStringLiteral("POSTGRESQL"), [](const QStringList& params) -> std::unique_ptr<Connection> {
-        return std::make_unique<PostgresConnection>(params);
-    });
+    registerDriver(
+        QStringLiteral("POSTGRESQL"),
+        [](const QStringList& params) -> std::unique_ptr<Connection> { return std::make_unique<PostgresConnection>(params); },
+        &PgSession::prepareClientLibrary);
     return true;
 }();
 
