@@ -62,86 +62,63 @@ TEST_F(PgConnectionTest, TheFirstRowsComeBeforeTheServerReadsTheRest)
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
 }
 
-// Where a cursor stands when one of its later chunks fails: alone in the
-// driver's read transaction, beside another open cursor, or in the caller's
-// transaction. In each the failure is raised again by every later read
-// (never an early end of the rows), and the connection goes on: it writes,
-// the other cursor reads all its rows, the caller's transaction keeps what
-// it did before.
-TEST_F(PgConnectionTest, AChunkThatFailsLeavesTheCursorFailingAndTheConnectionUsable)
+// A read that fails, on its first rows (so when it is opened: the driver's
+// read transaction, the cursor and its first rows go to the server
+// together) or in a later chunk (when it is read), wherever it stands: alone
+// in the driver's read transaction, beside another open cursor, or in the
+// caller's transaction. A cursor that failed raises the failure again on
+// every later read (never an early end of the rows), and the connection
+// goes on: it reads and writes, the other cursor reads all its rows, the
+// caller's transaction keeps what it did before.
+TEST_F(PgConnectionTest, AFailingReadLeavesTheConnectionUsable)
 {
+    struct Failure {
+        const char* where;
+        const char* sql;
+        bool whenOpened;
+    };
+    const Failure failures[] = {
+        {"on its first rows", "select 1 / (g - 1) q from generate_series(1, 10) g", true},
+        {"in a later chunk", "select 1 / (g - 1000) q from generate_series(1, 2000) g", false},
+    };
     enum class Around { Nothing, AnotherCursor, CallersTransaction };
-    for (const Around around : {Around::Nothing, Around::AnotherCursor, Around::CallersTransaction}) {
-        SCOPED_TRACE(int(around));
-        run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (n numeric(10))")});
-        if (around == Around::CallersTransaction) {
-            db().startTransaction();
-            db().execute(QStringLiteral("insert into t values (1)"), {});
-        }
-        std::unique_ptr<Cursor> other;
-        if (around == Around::AnotherCursor)
-            other = db().open(QStringLiteral("select g from generate_series(1, %1) g").arg(manyRows), {});
-        auto failing = db().open(QStringLiteral("select 1 / (g - 1000) q from generate_series(1, 2000) g"), {});
-        QString error;
-        try {
-            while (failing->next()) {
+    for (const Failure& failure : failures) {
+        for (const Around around : {Around::Nothing, Around::AnotherCursor, Around::CallersTransaction}) {
+            SCOPED_TRACE(std::string(failure.where) + ", around " + std::to_string(int(around)));
+            run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (n numeric(10))")});
+            if (around == Around::CallersTransaction) {
+                db().startTransaction();
+                db().execute(QStringLiteral("insert into t values (1)"), {});
             }
-        } catch (const DatabaseError& e) {
-            error = e.message();
-        }
-        ASSERT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
-        EXPECT_THROW(failing->next(), DatabaseError);
+            std::unique_ptr<Cursor> other;
+            if (around == Around::AnotherCursor)
+                other = db().open(QStringLiteral("select g from generate_series(1, %1) g").arg(manyRows), {});
+            std::unique_ptr<Cursor> failing;
+            QString error;
+            try {
+                failing = db().open(QString::fromLatin1(failure.sql), {});
+                while (failing->next()) {
+                }
+            } catch (const DatabaseError& e) {
+                error = e.message();
+            }
+            ASSERT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
+            EXPECT_EQ(failing == nullptr, failure.whenOpened);
+            if (failing) {
+                EXPECT_THROW(failing->next(), DatabaseError);
+            }
 
-        db().execute(QStringLiteral("insert into t values (2)"), {});
-        if (other) {
-            int read = 0;
-            while (other->next()) ++read;
-            EXPECT_EQ(read, manyRows);
+            EXPECT_EQ(rows(db(), QStringLiteral("select 1 from dual")), (Rows{{Variant(1.0)}}));
+            db().execute(QStringLiteral("insert into t values (2)"), {});
+            if (other) {
+                int read = 0;
+                while (other->next()) ++read;
+                EXPECT_EQ(read, manyRows);
+            }
+            if (around == Around::CallersTransaction) db().commit();
+            EXPECT_EQ(rows(*connect(), QStringLiteral("select count(*) from t")),
+                (Rows{{Variant(around == Around::CallersTransaction ? 2.0 : 1.0)}}));
         }
-        if (around == Around::CallersTransaction) db().commit();
-        EXPECT_EQ(rows(*connect(), QStringLiteral("select count(*) from t")),
-            (Rows{{Variant(around == Around::CallersTransaction ? 2.0 : 1.0)}}));
-    }
-}
-
-// A statement that fails on its first rows fails when opened, wherever it
-// is opened: with no transaction open (the driver's read transaction, the
-// cursor and its first rows go to the server together), beside another
-// open cursor, or in the caller's transaction. The connection goes on as
-// after any failed statement: the other cursor reads all its rows, a write
-// outside a transaction is committed, the caller's transaction keeps what
-// it did before.
-TEST_F(PgConnectionTest, AStatementThatFailsOnItsFirstRowsFailsWhenOpened)
-{
-    enum class Around { Nothing, AnotherCursor, CallersTransaction };
-    for (const Around around : {Around::Nothing, Around::AnotherCursor, Around::CallersTransaction}) {
-        SCOPED_TRACE(int(around));
-        run({QStringLiteral("drop table if exists t"), QStringLiteral("create table t (n numeric(10))")});
-        if (around == Around::CallersTransaction) {
-            db().startTransaction();
-            db().execute(QStringLiteral("insert into t values (1)"), {});
-        }
-        std::unique_ptr<Cursor> other;
-        if (around == Around::AnotherCursor)
-            other = db().open(QStringLiteral("select g from generate_series(1, %1) g").arg(manyRows), {});
-        QString error;
-        try {
-            db().open(QStringLiteral("select 1 / (g - 1) q from generate_series(1, 10) g"), {});
-        } catch (const DatabaseError& e) {
-            error = e.message();
-        }
-        EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01476"))) << error;
-
-        EXPECT_EQ(rows(db(), QStringLiteral("select 1 from dual")), (Rows{{Variant(1.0)}}));
-        db().execute(QStringLiteral("insert into t values (2)"), {});
-        if (other) {
-            int read = 0;
-            while (other->next()) ++read;
-            EXPECT_EQ(read, manyRows);
-        }
-        if (around == Around::CallersTransaction) db().commit();
-        EXPECT_EQ(rows(*connect(), QStringLiteral("select count(*) from t")),
-            (Rows{{Variant(around == Around::CallersTransaction ? 2.0 : 1.0)}}));
     }
 }
 
