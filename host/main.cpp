@@ -212,12 +212,13 @@ void openANamedServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
 // built while something else is waited for: on a thread of its own while
 // the module loads and starts (the database is thread-safe, and the first
 // text measured waits for it), or by the main thread while a server's
-// driver loads, as the main thread then has nothing else to do and a thread
-// of its own would compete with the driver's loading for the process's
-// memory maps. The future, when there is one, is waited for as it goes.
-std::future<void> prepareTheFontDatabase(bool whileTheDriverLoads)
+// session connects or its driver loads, as the main thread then has nothing
+// else to do and a thread of its own would compete with the driver's
+// loading for the process's memory maps. The future, when there is one, is
+// waited for as it goes.
+std::future<void> prepareTheFontDatabase(bool whileTheSessionConnects)
 {
-    if (!whileTheDriverLoads) return std::async(std::launch::async, [] { QFontDatabase::families(); });
+    if (!whileTheSessionConnects) return std::async(std::launch::async, [] { QFontDatabase::families(); });
     QFontDatabase::families();
     return {};
 }
