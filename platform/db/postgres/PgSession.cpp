@@ -28,6 +28,14 @@ QStringList passwordsIn(const QByteArray& server)
 
 } // namespace
 
+BoundValues statementValues(const PgStatement& statement, const ParamList& params)
+{
+    if (statement.ownValues.empty()) return boundValues(statement.paramNames, params);
+    ParamList all = statement.ownValues;
+    all.insert(all.end(), params.begin(), params.end());
+    return boundValues(statement.paramNames, all);
+}
+
 void ResultFree::operator()(pg_result* r) const
 {
     PQclear(r);
@@ -152,15 +160,7 @@ void PgSession::runOnReconnect(const PgTranslation& translation)
 
 void PgSession::restoreSession()
 {
-    if (onReconnect_.empty()) return;
-    std::vector<BoundValues> values;
-    values.reserve(onReconnect_.size());
-    std::vector<TripStatement> statements;
-    for (const PgStatement& st : onReconnect_) {
-        values.push_back(boundValues(st.paramNames, st.ownValues));
-        statements.push_back({st.text.toUtf8(), &values.back()});
-    }
-    runInOwnTransaction(statements);
+    if (!onReconnect_.empty()) runInOwnTransaction(onReconnect_);
 }
 
 // The statements the session was given after connecting, run again on the
@@ -234,10 +234,15 @@ std::vector<Result> PgSession::runInOneTrip(const std::vector<TripStatement>& st
     return results;
 }
 
-std::vector<Result> PgSession::runInOwnTransaction(const std::vector<TripStatement>& statements)
+std::vector<Result> PgSession::runInOwnTransaction(const std::vector<PgStatement>& statements, const ParamList& params)
 {
+    std::vector<BoundValues> values;
+    values.reserve(statements.size());
     std::vector<TripStatement> trip{{"BEGIN"}};
-    trip.insert(trip.end(), statements.begin(), statements.end());
+    for (const PgStatement& st : statements) {
+        values.push_back(statementValues(st, params));
+        trip.push_back({st.text.toUtf8(), &values.back()});
+    }
     trip.push_back({"COMMIT"});
     std::vector<Result> results;
     try {

@@ -14,6 +14,10 @@ struct pg_result;
 
 namespace vdb::postgres {
 
+// The values a statement runs with: its own (a role's password) matched
+// before the caller's `params`.
+BoundValues statementValues(const PgStatement& statement, const ParamList& params);
+
 struct ResultFree {
     void operator()(pg_result* r) const;
 };
@@ -63,9 +67,10 @@ public:
     // transaction that they are in is left for the caller to end.
     std::vector<Result> runInOneTrip(const std::vector<TripStatement>& statements);
     // Runs the statements in a transaction of their own, begun and committed
-    // in the same round trip, and returns their results; a failure rolls
-    // every one of them back.
-    std::vector<Result> runInOwnTransaction(const std::vector<TripStatement>& statements);
+    // in the same round trip, with their own values and then `params`
+    // (statementValues), and returns their results; a failure rolls every
+    // one of them back.
+    std::vector<Result> runInOwnTransaction(const std::vector<PgStatement>& statements, const ParamList& params = {});
     // Has the server read one statement without running it; raises the
     // worded error when the server refuses it.
     void prepareOnly(const QByteArray& sql, const BoundValues& values);

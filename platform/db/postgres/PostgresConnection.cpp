@@ -33,15 +33,6 @@ int lockTimeout(const QStringList& params)
     return ok && ms >= 0 ? ms : defaultLockTimeoutMs;
 }
 
-// The statement's own values first: they are matched before the caller's.
-ParamList withOwnValues(const PgStatement& st, const ParamList& params)
-{
-    if (st.ownValues.empty()) return params;
-    ParamList all = st.ownValues;
-    all.insert(all.end(), params.begin(), params.end());
-    return all;
-}
-
 int changedRows(const Result& result)
 {
     const char* tuples = PQcmdTuples(result.get());
@@ -102,7 +93,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     const std::shared_ptr<const PgTranslation> tr = translation(sql);
     if (tr->atomic || tr->statements.size() != 1) throw DatabaseError(QStringLiteral("The statement returns no rows"));
     const PgStatement& st = tr->statements.front();
-    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
+    const BoundValues values = statementValues(st, params);
     session_->ensureConnected();
     if (!st.returnsRows) refuseWithoutRows(st, values);
     const QByteArray name = session_->newCursorName();
@@ -167,15 +158,8 @@ int PostgresConnection::execute(const QString& sql, const ParamList& params)
 
 int PostgresConnection::runInOwnTransaction(const std::vector<PgStatement>& statements, const ParamList& params)
 {
-    std::vector<BoundValues> values;
-    values.reserve(statements.size());
-    std::vector<PgSession::TripStatement> trip;
-    for (const PgStatement& st : statements) {
-        values.push_back(boundValues(st.paramNames, withOwnValues(st, params)));
-        trip.push_back({st.text.toUtf8(), &values.back()});
-    }
     int changed = 0;
-    for (const Result& result : session_->runInOwnTransaction(trip)) changed += changedRows(result);
+    for (const Result& result : session_->runInOwnTransaction(statements, params)) changed += changedRows(result);
     return changed;
 }
 
@@ -189,7 +173,7 @@ void PostgresConnection::executeNative(const QString& script)
 
 int PostgresConnection::run(const PgStatement& st, const ParamList& params)
 {
-    const BoundValues values = boundValues(st.paramNames, withOwnValues(st, params));
+    const BoundValues values = statementValues(st, params);
     return changedRows(session_->run(st.text.toUtf8(), &values));
 }
 
