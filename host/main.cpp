@@ -197,14 +197,16 @@ void openANamedServerBeforeQt(SessionOpening& opening, int argc, char* argv[])
     // The driver loads here while the session's thread starts, which takes
     // a millisecond or more; that thread loads it too (the second time at
     // no cost) and reports what stops the loading.
+    bool loaded = true;
     try {
         vdb::loadDriverFor(options.databasePath);
     } catch (const std::exception&) {
+        loaded = false;
     }
     opening.open(options.databasePath, options);
     // While that thread connects, this one starts the driver's client
     // library, which the connection needs once the server has answered.
-    vdb::prepareClientFor(options.databasePath);
+    if (loaded) vdb::prepareClientFor(options.databasePath);
 }
 
 // Qt builds its font database (the system's font configuration, the font
