@@ -87,6 +87,13 @@ void quitWhenNoWindowShown()
     timer->start(200);
 }
 
+// The module is released before it is unloaded, also when the host fails
+// before it ran.
+void releaseModule(LoadedModule& module)
+{
+    if (const auto libExit = module.resolve<LibExitProc>("LibExit")) libExit();
+}
+
 // Runs the module's life: DBSync once, the list screen, LibExit.
 int runModule(const HostOptions& options, HostSession& session, LoadedModule& module)
 {
@@ -260,7 +267,12 @@ int main(int argc, char* argv[])
         const std::future<void> fonts = prepareTheFontDatabase(vdb::isServerConnectionText(path));
         opening.waitForTheDriver();
         LoadedModule module(modulePath(options));
-        session = opening.take();
+        try {
+            session = opening.take();
+        } catch (...) {
+            releaseModule(module);
+            throw;
+        }
         // The module's own connection finds the database the host opened.
         mixcorte::server::configureDatabase(path);
         const int result = runModule(options, *session, module);

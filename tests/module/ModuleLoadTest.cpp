@@ -368,6 +368,12 @@ QString missingDatabase(const DemoDatabase& database)
     return database.folder() + QStringLiteral("/nao-existe.db");
 }
 
+// A server text naming a socket folder where no server listens.
+QString noServer(const DemoDatabase& database)
+{
+    return QStringLiteral("host=%1/sem-servidor dbname=mixcorte").arg(database.folder());
+}
+
 QString missingModule(const DemoDatabase& database)
 {
     return database.folder() + QStringLiteral("/nao-existe.so");
@@ -392,11 +398,12 @@ TEST_P(HostProgram, EndsWithItsExitCodeAndMessage)
 
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(host.exitCode(), c.exitCode) << err.toStdString();
+    // The module loaded is released before it is unloaded, whatever failed.
+    EXPECT_FALSE(err.contains(QStringLiteral("dxFinalize"))) << err.toStdString();
     const QString message = c.message(database);
-    if (message.isEmpty())
-        EXPECT_FALSE(err.contains(QStringLiteral("dxFinalize"))) << err.toStdString();
-    else
+    if (!message.isEmpty()) {
         EXPECT_TRUE(err.contains(message)) << err.toStdString();
+    }
 }
 
 // A file that is not a database of this system, given with --database, is
@@ -469,6 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"missing_database",
                  [](const DemoDatabase& d) { return QStringList{QStringLiteral("--database"), missingDatabase(d)}; },
                  1, missingDatabase},
+        HostCase{"unreachable_server",
+                 [](const DemoDatabase& d) { return QStringList{QStringLiteral("--database"), noServer(d)}; },
+                 1, [](const DemoDatabase&) { return QStringLiteral("ORA-12541"); }},
         HostCase{"bad_module_path",
                  [](const DemoDatabase& d) {
                      return QStringList{QStringLiteral("--database"), d.path(), QStringLiteral("--module"),
