@@ -4,6 +4,7 @@
 // (KeptTranslations.h), so that what other tests keep never meets it.
 
 #include "KeptTranslations.h"
+#include "../common/EnvironmentGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,7 @@ namespace vdb::test {
 // Sets XDG_CACHE_HOME to a fresh folder while it lives.
 class OwnCacheFolder {
 public:
-    OwnCacheFolder() : before_(qgetenv("XDG_CACHE_HOME")), hadBefore_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
-    {
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder_.path()));
-    }
-    ~OwnCacheFolder()
-    {
-        if (hadBefore_)
-            qputenv("XDG_CACHE_HOME", before_);
-        else
-            qunsetenv("XDG_CACHE_HOME");
-    }
-    OwnCacheFolder(const OwnCacheFolder&) = delete;
-    OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
+    OwnCacheFolder() { environment_.set("XDG_CACHE_HOME", QFile::encodeName(folder_.path())); }
 
     // Every file kept, whatever its fingerprint.
     static QFileInfoList files()
@@ -58,8 +47,7 @@ public:
 
 private:
     QTemporaryDir folder_;
-    QByteArray before_;
-    bool hadBefore_;
+    testsupport::EnvironmentGuard environment_;
 };
 
 } // namespace vdb::test

@@ -3,6 +3,7 @@
 // it. This program links the data engine, the server side and Qt only, never
 // the module's code, exactly as a host does.
 
+#include "../common/EnvironmentGuard.h"
 #include "HostSession.h"
 #include "LoadedModule.h"
 #include "MixCorteExports.h"
@@ -48,23 +49,14 @@ vdb_handle openAsHost(const QString& path)
 class DemoDatabase {
 public:
     DemoDatabase()
-        : previousConfig_(qgetenv("MIXCORTE_CONFIG")), hadConfig_(qEnvironmentVariableIsSet("MIXCORTE_CONFIG"))
     {
         if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
-        qputenv("MIXCORTE_CONFIG", folder_.filePath(QStringLiteral("mixcorte.conf")).toLocal8Bit());
+        environment_.set("MIXCORTE_CONFIG", folder_.filePath(QStringLiteral("mixcorte.conf")));
         path_ = folder_.filePath(QStringLiteral("demo.db"));
         QProcess createdb;
         createdb.start(QStringLiteral(MIXCORTE_CREATEDB), {QStringLiteral("--database"), path_});
         if (!createdb.waitForFinished(-1) || createdb.exitCode() != 0)
             throw std::runtime_error("mixcorte-createdb failed: " + createdb.readAllStandardError().toStdString());
-    }
-
-    ~DemoDatabase()
-    {
-        if (hadConfig_)
-            qputenv("MIXCORTE_CONFIG", previousConfig_);
-        else
-            qunsetenv("MIXCORTE_CONFIG");
     }
 
     DemoDatabase(const DemoDatabase&) = delete;
@@ -75,8 +67,7 @@ public:
 
 
 private:
-    QByteArray previousConfig_;
-    bool hadConfig_;
+    testsupport::EnvironmentGuard environment_;
     QTemporaryDir folder_;
     QString path_;
 };

@@ -2,6 +2,7 @@
 #include "DemoDatabase.h"
 
 #include "QuerySupport.h"
+#include "../common/EnvironmentGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,37 +17,7 @@
 
 namespace {
 
-// Sets or clears environment variables for one test and restores them after.
-class EnvironmentGuard {
-public:
-    ~EnvironmentGuard()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-    void set(const char* name, const QString& value)
-    {
-        remember(name);
-        qputenv(name, value.toLocal8Bit());
-    }
-    void clear(const char* name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-
-private:
-    void remember(const char* name)
-    {
-        if (saved_.count(name)) return;
-        saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-    }
-    std::map<std::string, std::optional<QByteArray>> saved_;
-};
+using testsupport::EnvironmentGuard;
 
 constexpr QFileDevice::Permissions groupOrOtherAccess(
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
