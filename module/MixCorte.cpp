@@ -2,6 +2,7 @@
 
 #include "EAbort.h"
 #include "Errors.h"
+#include "SiblingLibrary.h"
 #include "TApplication.h"
 #include "TModuleFormat.h"
 #include "TdxUnitsLoader.h"
@@ -15,11 +16,11 @@
 #include "mixcorte/U_MixCorte.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <cstdio>
 #include <dlfcn.h>
-#include <link.h>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -112,33 +113,6 @@ void ensureQtApplication()
     ownQtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 
-// The file of the loaded library that holds `address`; nullptr when none
-// does. Unlike dladdr it looks for no symbol, only at the libraries'
-// segments.
-const char* libraryHolding(const void* address)
-{
-    struct Search {
-        ElfW(Addr) address;
-        const char* file = nullptr;
-    } search{reinterpret_cast<ElfW(Addr)>(address)};
-    dl_iterate_phdr(
-        [](dl_phdr_info* library, size_t, void* data) {
-            auto* search = static_cast<Search*>(data);
-            for (ElfW(Half) i = 0; i < library->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& segment = library->dlpi_phdr[i];
-                const ElfW(Addr) start = library->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && search->address >= start &&
-                    search->address < start + segment.p_memsz) {
-                    search->file = library->dlpi_name;
-                    return 1;
-                }
-            }
-            return 0;
-        },
-        &search);
-    return search.file && *search.file ? search.file : nullptr;
-}
-
 // Qt's core library keeps what the widget libraries registered with it
 // (their meta-types) for as long as it stays in the process, and a host
 // that links the engine keeps it there. Were the widget libraries unloaded
@@ -149,8 +123,8 @@ void keepWidgetLibrariesLoaded()
 {
     for (const void* symbol : {static_cast<const void*>(&QGuiApplication::staticMetaObject),
                                static_cast<const void*>(&QApplication::staticMetaObject)})
-        if (const char* library = libraryHolding(symbol))
-            dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (const QString library = vdb::pathOfBinaryHolding(symbol); !library.isEmpty())
+            dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 // The start-up block for an export that finds it not run yet: the host

@@ -5,15 +5,51 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
 #include <dlfcn.h>
+#include <link.h>
 
 namespace vdb {
 
+namespace {
+
+struct BinarySought {
+    std::uintptr_t address = 0;
+    bool found = false;
+    QString path;
+};
+
+// Whether one of the loaded object's segments holds the address sought.
+int holdsTheAddress(dl_phdr_info* object, size_t, void* data)
+{
+    auto& sought = *static_cast<BinarySought*>(data);
+    for (int i = 0; i < object->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = object->dlpi_addr + segment.p_vaddr;
+        if (sought.address < start || sought.address - start >= segment.p_memsz) continue;
+        sought.found = true;
+        // The program itself has no name among the loaded objects.
+        sought.path = object->dlpi_name && *object->dlpi_name
+                          ? QString::fromLocal8Bit(object->dlpi_name)
+                          : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Not dladdr: it takes the loader's lock, which a library's loading holds
+// while the library's start-up code runs, so a thread that asked while the
+// module loads on another waited for the module's whole start. The walk of
+// the loaded objects takes only the lock that guards their list.
 QString pathOfBinaryHolding(const void* codeInThatBinary)
 {
-    Dl_info info{};
-    if (dladdr(codeInThatBinary, &info) == 0 || !info.dli_fname) return {};
-    return QString::fromLocal8Bit(info.dli_fname);
+    BinarySought sought;
+    sought.address = reinterpret_cast<std::uintptr_t>(codeInThatBinary);
+    dl_iterate_phdr(holdsTheAddress, &sought);
+    return sought.found ? sought.path : QString();
 }
 
 QString folderOfBinaryHolding(const void* codeInThatBinary)
