@@ -19,10 +19,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -163,6 +166,8 @@ public:
     }
     // Waits until the driver is loaded; raises what stopped its loading.
     void waitForTheDriver() const { driver_.get(); }
+    // Whether the session is prepared (or failed) and take() would not wait.
+    bool ready() const { return session_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
     // Waits for the prepared session; raises what stopped it.
     std::unique_ptr<HostSession> take() { return session_.get(); }
 
@@ -242,6 +247,28 @@ void useTheErpsFont()
     QApplication::setFont(font);
 }
 
+// While a server's session is still being prepared, which is most of such
+// a start, the main thread has nothing to do: it draws the ERP's font, plain
+// and bold, once into an image nobody sees, so that the screens find the
+// font's engines loaded and its glyphs made. Each drawing comes only while
+// the session is still not ready: a session prepared in time (a database
+// file's) costs the start nothing.
+void drawTheErpsFontWhileTheSessionPrepares(const SessionOpening& opening)
+{
+    static const QString glyphs = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 "
+        "ÁÂÃÇÉÊÍÓÔÕÚ áâãçéêíóôõú &.,:;-_()/%<>");
+    for (const bool bold : {false, true}) {
+        if (opening.ready()) return;
+        QFont font = QApplication::font();
+        font.setBold(bold);
+        QImage image(1000, 16, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(0, 12, glyphs);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -267,6 +294,7 @@ int main(int argc, char* argv[])
         const std::future<void> fonts = prepareTheFontDatabase(vdb::isServerConnectionText(path));
         opening.waitForTheDriver();
         LoadedModule module(modulePath(options));
+        drawTheErpsFontWhileTheSessionPrepares(opening);
         try {
             session = opening.take();
         } catch (...) {
