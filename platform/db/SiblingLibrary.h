@@ -26,8 +26,9 @@ namespace vdb {
 enum class Binding { Process, OwnDependenciesFirst };
 void* loadSiblingLibrary(const void* codeInThatBinary, const QString& fileName, Binding binding = Binding::Process);
 
-// The file and the folder of the binary that holds `codeInThatBinary`;
-// empty when the loader does not know it.
+// The file and the folder of the binary that holds `codeInThatBinary` (the
+// program's own file for code or data of the program); empty when no loaded
+// binary holds it. Safe to call while another thread loads a library.
 QString pathOfBinaryHolding(const void* codeInThatBinary);
 QString folderOfBinaryHolding(const void* codeInThatBinary);
 
