@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <charconv>
 
 namespace vdb::postgres {
 
@@ -241,7 +242,7 @@ std::vector<Result> PgSession::runInOwnTransaction(const std::vector<PgStatement
     std::vector<TripStatement> trip{{"BEGIN"}};
     for (const PgStatement& st : statements) {
         values.push_back(statementValues(st, params));
-        trip.push_back({st.text.toUtf8(), &values.back()});
+        trip.push_back({st.sentText(), &values.back()});
     }
     trip.push_back({"COMMIT"});
     std::vector<Result> results;
@@ -337,7 +338,12 @@ void PgSession::collectCommit()
 
 QByteArray PgSession::newCursorName()
 {
-    return "vdb_cursor_" + QByteArray::number(++cursorCount_);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, ++cursorCount_).ptr;
+    static constexpr QByteArrayView prefix = "vdb_cursor_";
+    QByteArray name;
+    name.reserve(prefix.size() + (end - digits));
+    return name.append(prefix).append(digits, end - digits);
 }
 
 void PgSession::addCursor(OpenCursor* cursor)

@@ -14,6 +14,17 @@ namespace vdb::postgres {
 
 namespace {
 
+// DECLARE name NO SCROLL CURSOR FOR query, made in one piece: a reading
+// makes one at every opening.
+QByteArray declareStatement(const QByteArray& name, const QByteArray& query)
+{
+    static constexpr QByteArrayView head = "DECLARE ";
+    static constexpr QByteArrayView middle = " NO SCROLL CURSOR FOR ";
+    QByteArray declare;
+    declare.reserve(head.size() + name.size() + middle.size() + query.size());
+    return declare.append(head).append(name).append(middle).append(query);
+}
+
 [[maybe_unused]] const bool registered = [] {
     registerDriver(
         QStringLiteral("POSTGRESQL"),
@@ -97,7 +108,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     session_->ensureConnected();
     if (!st.returnsRows) refuseWithoutRows(st, values);
     const QByteArray name = session_->newCursorName();
-    const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + st.text.toUtf8();
+    const QByteArray declare = declareStatement(name, st.sentText());
     try {
         if (!session_->transactionOpen()) {
             // The driver's read transaction, the cursor and its first rows
@@ -125,7 +136,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
 // embedded engine reports it.
 void PostgresConnection::refuseWithoutRows(const PgStatement& st, const BoundValues& values)
 {
-    session_->guarded([&] { session_->prepareOnly(st.text.toUtf8(), values); });
+    session_->guarded([&] { session_->prepareOnly(st.sentText(), values); });
     throw DatabaseError(QStringLiteral("The statement returns no rows"));
 }
 
@@ -174,7 +185,7 @@ void PostgresConnection::executeNative(const QString& script)
 int PostgresConnection::run(const PgStatement& st, const ParamList& params)
 {
     const BoundValues values = statementValues(st, params);
-    return changedRows(session_->run(st.text.toUtf8(), &values));
+    return changedRows(session_->run(st.sentText(), &values));
 }
 
 void PostgresConnection::startTransaction()

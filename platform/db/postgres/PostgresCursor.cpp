@@ -80,7 +80,10 @@ bool PgColumns::describes(const pg_result* result) const
 
 QByteArray PostgresCursor::fetchStatement(const QByteArray& name)
 {
-    return "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM " + name;
+    static const QByteArray head = "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM ";
+    QByteArray fetch;
+    fetch.reserve(head.size() + name.size());
+    return fetch.append(head).append(name);
 }
 
 PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name, Result firstChunk,

@@ -24,6 +24,16 @@ struct PgStatement {
     // How its last opening described its columns, for the next one to take
     // again (PostgresCursor); the translation is otherwise never changed.
     mutable std::shared_ptr<const PgColumns> lastColumns;
+
+    // The text as the server receives it (UTF-8), made at its first sending.
+    const QByteArray& sentText() const
+    {
+        if (sentText_.isEmpty()) sentText_ = text.toUtf8();
+        return sentText_;
+    }
+
+private:
+    mutable QByteArray sentText_;
 };
 
 // The result of translating one statement text.
