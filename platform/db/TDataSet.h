@@ -188,4 +188,10 @@ private:
     friend class TUpdateSQL;
 };
 
+// Declared with TField, defined here where the dataset is whole.
+inline Variant TField::Value() const
+{
+    return dataSet_->FieldValue(index_);
+}
+
 } // namespace vdb

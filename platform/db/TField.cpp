@@ -16,11 +16,6 @@ const FormatSettings& TField::format() const
     return dataSet_->Format();
 }
 
-Variant TField::Value() const
-{
-    return dataSet_->FieldValue(index_);
-}
-
 Variant TField::coerced(const Variant& v) const
 {
     using Kind = Variant::Kind;

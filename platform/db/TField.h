@@ -37,7 +37,7 @@ public:
     int DisplayWidth = 0;
 
     // Current value in the record buffer (the edited value while editing).
-    Variant Value() const;
+    inline Variant Value() const;
     // Setting a value puts a browsing dataset into edit state first, as the
     // platform does; an empty text is stored as null, other values are
     // converted to the field's type (ConversionError when they cannot be).
@@ -109,3 +109,7 @@ private:
 };
 
 } // namespace vdb
+
+// TField::Value is inline, as a screen reads it for every cell it shows, and
+// needs the whole dataset: TDataSet.h defines it, and comes with this header.
+#include "TDataSet.h"
