@@ -37,6 +37,16 @@ BoundValues statementValues(const PgStatement& statement, const ParamList& param
     return boundValues(statement.paramNames, all);
 }
 
+QByteArray joined(std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView part : parts) size += part.size();
+    QByteArray text;
+    text.reserve(size);
+    for (const QByteArrayView part : parts) text.append(part);
+    return text;
+}
+
 void ResultFree::operator()(pg_result* r) const
 {
     PQclear(r);
@@ -340,10 +350,7 @@ QByteArray PgSession::newCursorName()
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, ++cursorCount_).ptr;
-    static constexpr QByteArrayView prefix = "vdb_cursor_";
-    QByteArray name;
-    name.reserve(prefix.size() + (end - digits));
-    return name.append(prefix).append(digits, end - digits);
+    return joined({"vdb_cursor_", QByteArrayView(digits, end - digits)});
 }
 
 void PgSession::addCursor(OpenCursor* cursor)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace vdb::postgres {
 // The values a statement runs with: its own (a role's password) matched
 // before the caller's `params`.
 BoundValues statementValues(const PgStatement& statement, const ParamList& params);
+
+// The parts end to end, made in one allocation: the statements every
+// opening of a cursor builds (its name, its DECLARE, its FETCH).
+QByteArray joined(std::initializer_list<QByteArrayView> parts);
 
 struct ResultFree {
     void operator()(pg_result* r) const;

@@ -14,17 +14,6 @@ namespace vdb::postgres {
 
 namespace {
 
-// DECLARE name NO SCROLL CURSOR FOR query, made in one piece: a reading
-// makes one at every opening.
-QByteArray declareStatement(const QByteArray& name, const QByteArray& query)
-{
-    static constexpr QByteArrayView head = "DECLARE ";
-    static constexpr QByteArrayView middle = " NO SCROLL CURSOR FOR ";
-    QByteArray declare;
-    declare.reserve(head.size() + name.size() + middle.size() + query.size());
-    return declare.append(head).append(name).append(middle).append(query);
-}
-
 [[maybe_unused]] const bool registered = [] {
     registerDriver(
         QStringLiteral("POSTGRESQL"),
@@ -108,7 +97,7 @@ std::unique_ptr<Cursor> PostgresConnection::open(const QString& sql, const Param
     session_->ensureConnected();
     if (!st.returnsRows) refuseWithoutRows(st, values);
     const QByteArray name = session_->newCursorName();
-    const QByteArray declare = declareStatement(name, st.sentText());
+    const QByteArray declare = joined({"DECLARE ", name, " NO SCROLL CURSOR FOR ", st.sentText()});
     try {
         if (!session_->transactionOpen()) {
             // The driver's read transaction, the cursor and its first rows

@@ -81,9 +81,7 @@ bool PgColumns::describes(const pg_result* result) const
 QByteArray PostgresCursor::fetchStatement(const QByteArray& name)
 {
     static const QByteArray head = "FETCH FORWARD " + QByteArray::number(chunkRows) + " FROM ";
-    QByteArray fetch;
-    fetch.reserve(head.size() + name.size());
-    return fetch.append(head).append(name);
+    return joined({head, name});
 }
 
 PostgresCursor::PostgresCursor(std::shared_ptr<PgSession> session, QByteArray name, Result firstChunk,
